@@ -1,0 +1,8 @@
+// The process entry.
+#include <windows.h>
+
+#include "app/Application.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCmd) {
+    return quelmar::RunApplication(instance, showCmd);
+}

@@ -1,0 +1,15 @@
+// MessagePump.h — keeping the main thread's windows alive while it waits.
+#pragma once
+#include <windows.h>
+
+namespace quelmar {
+
+// Dispatches every pending message of this thread, like a message loop pass that never blocks.
+// Returns false when WM_QUIT was seen (it is posted again for the real loop).
+bool ProcessMessages();
+
+// Waits until `handle` is signalled or `timeoutMs` has passed, dispatching messages (sent and
+// posted) as they arrive, without spinning. Returns true when the handle was signalled.
+bool WaitWithMessages(HANDLE handle, DWORD timeoutMs = INFINITE);
+
+}  // namespace quelmar

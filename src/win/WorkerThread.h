@@ -1,0 +1,55 @@
+// WorkerThread.h — the shape shared by the worker threads of an uninstall: started running, the
+// work inside a catch-all, an atomic Done flag set as the last action, and IsDone true when Done is
+// set or termination was requested. The owner waits with WaitForWorker, which keeps the main
+// thread's windows alive, and then releases the object.
+#pragma once
+#include <windows.h>
+
+#include <atomic>
+#include <thread>
+
+#include "win/Handle.h"
+
+namespace quelmar {
+
+class TWorkerThread {
+public:
+    TWorkerThread();
+    // Waits for the thread to end, serving only calls that it sends to this thread meanwhile (a
+    // terminated worker may still be inside a status call), then joins it.
+    virtual ~TWorkerThread();
+    TWorkerThread(const TWorkerThread&) = delete;
+    TWorkerThread& operator=(const TWorkerThread&) = delete;
+
+    // Starts Execute on a new thread. Derived constructors call nothing; the owner calls Start.
+    void Start();
+
+    void Terminate() { terminated_ = true; SetEvent(doneEvent_.Get()); }
+    bool Terminated() const { return terminated_; }
+    bool IsDone() const { return Done || terminated_; }
+    // Signalled when Done is set or termination is requested.
+    HANDLE DoneEvent() const { return doneEvent_.Get(); }
+    // Signalled when Execute has returned (or was never started).
+    HANDLE FinishedEvent() const { return finishedEvent_.Get(); }
+    bool Finished() const { return !started_ || WaitForSingleObject(finishedEvent_.Get(), 0) == WAIT_OBJECT_0; }
+
+    std::atomic<bool> Done{false};
+
+protected:
+    virtual void Execute() = 0;
+
+private:
+    void Run();
+
+    std::thread thread_;
+    bool started_ = false;
+    std::atomic<bool> terminated_{false};
+    UniqueHandle doneEvent_;
+    UniqueHandle finishedEvent_;
+};
+
+// Processes window messages of the main thread, without spinning, until the worker IsDone and
+// its Execute has returned.
+void WaitForWorker(TWorkerThread& worker);
+
+}  // namespace quelmar

@@ -1,0 +1,89 @@
+#include "support/TestSupport.h"
+
+#include <atomic>
+#include <fstream>
+
+#include "base/AsciiText.h"
+#include "base/PathText.h"
+#include "win/RegKey.h"
+
+namespace quelmar::test {
+
+namespace {
+const char kTestRoot[] = "C:\\quelmar-tests\\";
+
+void CreateFolders(const std::string& folder) {
+    std::string path;
+    for (size_t i = 0; i < folder.size(); ++i) {
+        path += folder[i];
+        if (folder[i] == '\\' && path.size() > 3) CreateDirectoryA(path.c_str(), nullptr);
+    }
+    CreateDirectoryA(folder.c_str(), nullptr);
+}
+}  // namespace
+
+std::string UniqueName(const std::string& prefix) {
+    static std::atomic<int> counter{0};
+    return prefix + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(++counter) + "_" +
+           std::to_string(GetTickCount64() % 100000);
+}
+
+std::string ProgramFolder() {
+    char buf[MAX_PATH * 4];
+    const DWORD n = GetModuleFileNameA(nullptr, buf, sizeof buf);
+    return ExtractFilePath(std::string(buf, n));
+}
+
+bool WriteFileText(const std::string& path, const std::string& text) {
+    CreateFolders(ExtractFilePath(path));
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const BOOL ok = WriteFile(h, text.data(), DWORD(text.size()), &written, nullptr);
+    CloseHandle(h);
+    return ok && written == text.size();
+}
+
+bool FileExists(const std::string& path) {
+    const DWORD a = GetFileAttributesA(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool FolderExists(const std::string& path) {
+    const DWORD a = GetFileAttributesA(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void DeleteTestFolder(const std::string& path) {
+    if (!AsciiStartsWithText(path, kTestRoot) || path.size() <= sizeof kTestRoot) return;
+    const std::string folder = ExcludeTrailingBackslash(path);
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            const std::string name = fd.cFileName;
+            if (name == "." || name == "..") continue;
+            const std::string full = folder + "\\" + name;
+            SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) DeleteTestFolder(full);
+            else DeleteFileA(full.c_str());
+        } while (FindNextFileA(h, &fd));
+        FindClose(h);
+    }
+    RemoveDirectoryA(folder.c_str());
+}
+
+TempFolder::TempFolder(const std::string& prefix) : path_(kTestRoot + UniqueName(prefix) + "\\") {
+    CreateFolders(path_);
+}
+
+TempFolder::~TempFolder() { DeleteTestFolder(path_); }
+
+TempRegKey::TempRegKey(HKEY root, const std::string& path) : root_(root), path_(path) {
+    RegKey k;
+    k.Create(root, path);
+}
+
+TempRegKey::~TempRegKey() { DeleteKeyTree(root_, path_); }
+
+}  // namespace quelmar::test

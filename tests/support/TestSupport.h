@@ -1,0 +1,53 @@
+// Helpers shared by the tests that run under Wine: unique names for fixtures, fixture folders and
+// registry keys that remove themselves, and the folder of the running test program.
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+namespace quelmar::test {
+
+// A name no other test run uses: prefix + process id + counter + tick count.
+std::string UniqueName(const std::string& prefix);
+
+// The folder of the running program, with a trailing backslash (C:\quelmar\bin\).
+std::string ProgramFolder();
+
+// Writes a file (creating its folders); returns false on failure.
+bool WriteFileText(const std::string& path, const std::string& text);
+bool FileExists(const std::string& path);
+bool FolderExists(const std::string& path);
+
+// A folder under C:\quelmar-tests made for one test and deleted with its contents afterwards.
+class TempFolder {
+public:
+    explicit TempFolder(const std::string& prefix = "t");
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::string& Path() const { return path_; }   // with a trailing backslash
+    std::string operator/(const std::string& name) const { return path_ + name; }
+
+private:
+    std::string path_;
+};
+
+// A registry key made for one test and deleted with its subkeys afterwards.
+class TempRegKey {
+public:
+    TempRegKey(HKEY root, const std::string& path);
+    ~TempRegKey();
+    TempRegKey(const TempRegKey&) = delete;
+    TempRegKey& operator=(const TempRegKey&) = delete;
+    HKEY Root() const { return root_; }
+    const std::string& Path() const { return path_; }
+
+private:
+    HKEY root_;
+    std::string path_;
+};
+
+// Deletes a folder tree below C:\quelmar-tests (refuses any other place).
+void DeleteTestFolder(const std::string& path);
+
+}  // namespace quelmar::test

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Draws the program's icons with ImageMagick. The results are committed under res/; run this again
+# only to change them.
+set -euo pipefail
+cd "$(dirname "$0")/../res"
+tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
+
+# The application icon: a blue rounded tile with a white box and a red minus (remove).
+for s in 16 24 32 48 64 256; do
+  r=$((s/6)); m=$((s/5)); w=$((s/14 + 1))
+  convert -size ${s}x${s} xc:none \
+    -fill '#1f5fae' -draw "roundrectangle 0,0 $((s-1)),$((s-1)) $r,$r" \
+    -stroke white -strokewidth $w -fill none -draw "rectangle $m,$((m+s/8)) $((s-m-1)),$((s-m-1))" \
+    -stroke '#e03030' -strokewidth $((w+1)) -draw "line $((m+s/10)),$((m+s/8+(s-2*m-s/8)/2)) $((s-m-s/10-1)),$((m+s/8+(s-2*m-s/8)/2))" \
+    "$tmp/app$s.png"
+done
+convert "$tmp"/app{16,24,32,48,64,256}.png Quelmar.ico
+
+# The fallback program icon: a grey window.
+for s in 16 32; do
+  convert -size ${s}x${s} xc:none -fill '#d8d8d8' -stroke '#707070' -draw "rectangle 1,1 $((s-2)),$((s-2))" \
+    -fill '#5078b0' -stroke none -draw "rectangle 2,2 $((s-3)),$((s/4))" "$tmp/none$s.png"
+done
+convert "$tmp"/none{16,32}.png none.ico
+
+# Status pictures: a green tick and a red cross in a circle.
+for s in 16 32 48; do
+  w=$((s/8 + 1))
+  convert -size ${s}x${s} xc:none -fill '#2e9e3e' -draw "circle $((s/2)),$((s/2)) $((s/2)),1" \
+    -stroke white -strokewidth $w -fill none -draw "polyline $((s*27/100)),$((s*52/100)) $((s*43/100)),$((s*68/100)) $((s*73/100)),$((s*34/100))" "$tmp/ok$s.png"
+  convert -size ${s}x${s} xc:none -fill '#d03030' -draw "circle $((s/2)),$((s/2)) $((s/2)),1" \
+    -stroke white -strokewidth $w -draw "line $((s*32/100)),$((s*32/100)) $((s*68/100)),$((s*68/100))" \
+    -draw "line $((s*68/100)),$((s*32/100)) $((s*32/100)),$((s*68/100))" "$tmp/notok$s.png"
+done
+convert "$tmp"/ok{16,32,48}.png ok.ico
+convert "$tmp"/notok{16,32,48}.png notok.ico

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the run and the tests need; installs only what is missing.
+set -euo pipefail
+
+packages=(
+  g++-mingw-w64-x86-64-posix   # cross compiler, POSIX thread model (std::thread)
+  binutils-mingw-w64-x86-64    # windres, objdump
+  libz-mingw-w64-dev           # zlib for the ZIP archives
+  wine wine64                  # runs and tests the .exe
+  xvfb xauth                   # a private X display for windows and screenshots
+  imagemagick                  # screenshots (import)
+  cmake ninja-build            # build
+  googletest                   # its source under /usr/src/googletest, built with the cross compiler
+  clang                        # native fuzz targets (libFuzzer, ASan, UBSan)
+  g++
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+# libFuzzer's runtime comes with clang's own runtime package on Debian.
+if ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
+  v=$(clang --version 2>/dev/null | sed -n 's/.*version \([0-9]*\).*/\1/p' | head -1)
+  missing+=("libclang-rt-${v:-14}-dev")
+fi
+
+if [ ${#missing[@]} -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
