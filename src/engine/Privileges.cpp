@@ -1,6 +1,7 @@
 #include "engine/Privileges.h"
 
 #include "win/Handle.h"
+#include "win/SystemVersion.h"
 #include "win/WinError.h"
 
 namespace quelmar {
@@ -58,9 +59,7 @@ DWORD AdjustPrivilegeQuietly(const std::string& name, DWORD attributes) {
 }
 
 bool EnablePrivilege(const std::string& name, bool enable) {
-    OSVERSIONINFOA vi{sizeof vi};
-    GetVersionExA(&vi);
-    if (vi.dwPlatformId != VER_PLATFORM_WIN32_NT) return true;
+    if (!IsNtPlatform(SystemVersion())) return true;
     SetLastError(ERROR_SUCCESS);
     {
         UniqueHandle token = OpenOwnToken();
