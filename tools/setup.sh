@@ -7,7 +7,7 @@ packages=(
   binutils-mingw-w64-x86-64    # windres, objdump
   libz-mingw-w64-dev           # zlib for the ZIP archives
   wine wine64                  # runs and tests the .exe
-  xvfb xauth                   # a private X display for windows and screenshots
+  xvfb xauth x11-utils         # a private X display for windows and screenshots; xwininfo
   imagemagick                  # screenshots (import)
   cmake ninja-build            # build
   googletest                   # its source under /usr/src/googletest, built with the cross compiler

@@ -1,10 +1,50 @@
 #include "app/Application.h"
 
+#include <commctrl.h>
+#include <objbase.h>
+
+#include "app/MainWindow.h"
+#include "win/MainThreadCall.h"
+#include "win/MessagePump.h"
+#include "win/SystemVersion.h"
+
 namespace quelmar {
 
-int RunApplication(HINSTANCE, int) {
-    MessageBoxA(nullptr, "Quelmar", "Quelmar", MB_OK);
-    return 0;
+bool RefusePlatform(const OSVERSIONINFOA& version) {
+    if (IsNtPlatform(version)) return false;
+    MessageBoxA(nullptr, "This program requires Windows XP or better.", "Old Operating System Detected",
+                MB_ICONWARNING | MB_OK);
+    return true;
+}
+
+int RunApplication(HINSTANCE, int showCmd) {
+    if (RefusePlatform(SystemVersion())) return 0;
+
+    // The splash window shows while the main window is made; without one there is nothing to
+    // wait for.
+    bool splashDone = true;
+
+    OleInitialize(nullptr);
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES | ICC_LINK_CLASS};
+    InitCommonControlsEx(&icc);
+    InitMainThreadCalls();
+
+    TQuelmarMainForm form;
+    if (!form.Create(GetCommandLineA())) return 1;
+    while (!splashDone) {
+        WaitMessage();
+        ProcessMessages();
+    }
+
+    form.Show(showCmd == SW_HIDE ? SW_SHOWNORMAL : showCmd);
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        if (IsDialogMessageA(form.Handle(), &msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    OleUninitialize();
+    return int(msg.wParam);
 }
 
 }  // namespace quelmar

@@ -6,4 +6,7 @@ namespace quelmar {
 
 int RunApplication(HINSTANCE instance, int showCmd);
 
+// Shows the refusal box and returns true on a platform outside the NT family.
+bool RefusePlatform(const OSVERSIONINFOA& version);
+
 }  // namespace quelmar

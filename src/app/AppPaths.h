@@ -1,0 +1,15 @@
+// AppPaths.h — the files the program keeps next to its executable.
+#pragma once
+#include <string>
+
+namespace quelmar {
+
+std::string ExecutableFolder();          // with a trailing backslash
+std::string AppIniPath();                // "Quelmar.ini" next to the executable
+std::string HelpFilePath();              // "Quelmar.chm" next to the executable
+std::string DefaultBackupFolder();       // "Backups" next to the executable
+
+// The form-state file: a bare name, which the profile services keep in the Windows folder.
+inline constexpr const char* kFormStateFile = "Sorvane.ini";
+
+}  // namespace quelmar

@@ -1,0 +1,392 @@
+#include "app/MainWindow.h"
+
+#include <shellapi.h>
+#include <shlobj.h>
+#include <windowsx.h>
+
+#include "app/AppPaths.h"
+#include "app/MainWindowColors.h"
+#include "base/AsciiText.h"
+#include "base/CommandLine.h"
+#include "base/WebAddress.h"
+#include "engine/FolderUninstall.h"
+#include "engine/Privileges.h"
+#include "inventory/RegMonitorThread.h"
+#include "win/Controls.h"
+#include "win/IniFile.h"
+
+namespace quelmar {
+
+namespace {
+
+constexpr UINT_PTR kStartTimer = 1;
+constexpr const char* kWindowClass = "TQuelmarMainForm";
+constexpr const char* kFormSection = "TQuelmarMainForm";
+constexpr int kClientWidth = 810;
+constexpr int kClientHeight = 553;
+
+void RegisterMainWindowClass(WNDPROC proc) {
+    static bool registered = false;
+    if (registered) return;
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = proc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hIcon = LoadIconA(wc.hInstance, MAKEINTRESOURCEA(1));
+    wc.hIconSm = static_cast<HICON>(LoadImageA(wc.hInstance, MAKEINTRESOURCEA(1), IMAGE_ICON, 16, 16, 0));
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.hbrBackground = FrameBrush();
+    wc.lpszClassName = kWindowClass;
+    RegisterClassExA(&wc);
+    registered = true;
+}
+
+}  // namespace
+
+TQuelmarMainForm::TQuelmarMainForm() { OnFolderUninstall = [this](const std::string& folder) { UninstallFolder(*this, folder); }; }
+
+TQuelmarMainForm::~TQuelmarMainForm() {
+    if (hwnd_) DestroyWindow(hwnd_);
+}
+
+bool TQuelmarMainForm::Create(const std::string& commandLine) {
+    commandLine_ = commandLine;
+    RegisterMainWindowClass(WindowProc);
+    const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    RECT r{0, 0, kClientWidth, kClientHeight};
+    AdjustWindowRectEx(&r, style, FALSE, 0);
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    RECT work{};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    const int x = work.left + (work.right - work.left - width) / 2;
+    const int y = work.top + (work.bottom - work.top - height) / 2;
+    // The form is attached to its window in WM_NCCREATE, through the creation parameter.
+    hwnd_ = CreateWindowExA(0, kWindowClass, "Quelmar", style, x, y, width, height, nullptr, nullptr,
+                            GetModuleHandleA(nullptr), this);
+    return hwnd_ != nullptr;
+}
+
+void TQuelmarMainForm::Show(int showCommand) {
+    ShowWindow(hwnd_, showCommand);
+    UpdateWindow(hwnd_);
+}
+
+void TQuelmarMainForm::Close() { SendMessageA(hwnd_, WM_CLOSE, 0, 0); }
+
+LRESULT CALLBACK TQuelmarMainForm::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_NCCREATE) {
+        auto* created = static_cast<TQuelmarMainForm*>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);
+        created->hwnd_ = hwnd;
+        SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
+    }
+    auto* form = reinterpret_cast<TQuelmarMainForm*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    if (!form) return DefWindowProcA(hwnd, msg, wp, lp);
+    return form->HandleMessage(msg, wp, lp);
+}
+
+// Errors that escape a handler end that handler and nothing else: no message, no log.
+LRESULT TQuelmarMainForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    try {
+        switch (msg) {
+            case WM_CREATE:
+                CreateControls();
+                FormCreate();
+                return 0;
+            case WM_SHOWWINDOW:
+                if (wp) {
+                    if (!settingsRestored_) {
+                        RestoreSettings();
+                        settingsRestored_ = true;
+                    }
+                    FormShow();
+                }
+                break;
+            case WM_SIZE:
+                LayoutFrame();
+                FormResize();
+                return 0;
+            case WM_GETMINMAXINFO: {
+                auto* info = reinterpret_cast<MINMAXINFO*>(lp);
+                info->ptMinTrackSize = {217, 42};
+                info->ptMaxTrackSize = {1680, 1050};
+                return 0;
+            }
+            case WM_TIMER:
+                if (wp == kStartTimer) TimerTimer();
+                return 0;
+            case WM_COMMAND:
+                if (HandleCommand(reinterpret_cast<HWND>(lp), HIWORD(wp))) return 0;
+                break;
+            case WM_NOTIFY:
+                return HandleNotify(reinterpret_cast<NMHDR*>(lp));
+            case WM_CTLCOLORSTATIC:
+            case WM_CTLCOLORBTN:
+                return HandleCtlColor(reinterpret_cast<HDC>(wp), reinterpret_cast<HWND>(lp));
+            case WM_REGMONITOR_CHANGE:
+                OnRegMonitorChange();
+                return 0;
+            case WM_CLOSE:
+                SaveSettings();
+                DestroyWindow(hwnd_);
+                return 0;
+            case WM_DESTROY:
+                if (!settingsSaved_) SaveSettings();
+                FormDestroy();
+                return 0;
+            case WM_NCDESTROY:
+                SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
+                hwnd_ = nullptr;
+                break;
+        }
+    } catch (...) {
+        // Deliberately silent: the interrupted operation simply stops where the error arose.
+        return 0;
+    }
+    return DefWindowProcA(hwnd_, msg, wp, lp);
+}
+
+bool TQuelmarMainForm::HandleCommand(HWND c, int code) {
+    if (!c) return false;
+    const bool clicked = code == BN_CLICKED || code == STN_CLICKED;
+    if (!clicked) return false;
+    if (c == btnPrograms || c == btnFixNow) btnProgramsClick();
+    else if (c == btnBackups) btnBackupsClick();
+    else if (c == btnSettings) btnSettingsClick();
+    else if (c == btnViewProgramList) btnViewProgramListClick();
+    else if (c == lblAbout || c == imgAbout) lblAboutClick();
+    else if (c == lblSupport || c == imgSupport) lblSupportClick();
+    else if (c == lblHelp2 || c == imgHelp2) lblHelp2Click();
+    else if (c == btnUninstallProgram) btnPropertiesClick();
+    else if (c == btnDeleteProgram) btnOpenFolderClick();
+    else if (c == btnRestoreBackup) AdvSmoothButton1Click();
+    else if (c == btnDeleteBackup) AdvSmoothButton2Click();
+    else if (c == btnBackupNow) Button1Click();
+    else if (c == btnRestoreNow) Button2Click();
+    else if (c == imgCancel) imgCancelClick();
+    else if (c == lblURL) lblURLClick();
+    else if (c == btnBrowseDir) BrowseForBackupFolder();
+    else return false;
+    return true;
+}
+
+LRESULT TQuelmarMainForm::HandleNotify(NMHDR* h) {
+    if (h->hwndFrom != UninstallList) return 0;
+    switch (h->code) {
+        case LVN_ITEMCHANGED:
+            UninstallListChange();
+            return 0;
+        case LVN_COLUMNCLICK:
+            UninstallListColumnClick(reinterpret_cast<NMLISTVIEW*>(h)->iSubItem);
+            return 0;
+        case NM_CUSTOMDRAW: {
+            auto* cd = reinterpret_cast<NMLVCUSTOMDRAW*>(h);
+            if (cd->nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
+            if (cd->nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
+                // Broken entries keep the colour of the build; the details re-test them.
+                const auto* item = reinterpret_cast<const ProgramListItem*>(cd->nmcd.lItemlParam);
+                cd->clrTextBk = (item && item->Record.Broken) ? kBrokenRowColor : RGB(255, 255, 255);
+            }
+            return CDRF_DODEFAULT;
+        }
+    }
+    return 0;
+}
+
+LRESULT TQuelmarMainForm::HandleCtlColor(HDC dc, HWND control) {
+    SetBkMode(dc, TRANSPARENT);
+    auto color = textColors_.find(control);
+    ::SetTextColor(dc, color != textColors_.end() ? color->second : GetSysColor(COLOR_WINDOWTEXT));
+    auto bg = backgrounds_.find(control);
+    if (bg != backgrounds_.end()) return reinterpret_cast<LRESULT>(bg->second);
+    return reinterpret_cast<LRESULT>(PageBrush());
+}
+
+void TQuelmarMainForm::SetTextColor(HWND control, COLORREF color) {
+    textColors_[control] = color;
+    InvalidateRect(control, nullptr, TRUE);
+}
+
+// --- Creation, showing, closing ---
+
+void TQuelmarMainForm::FormCreate() {
+    FirstShowPending = true;
+    SavedErrorMode = SetErrorMode(SEM_FAILCRITICALERRORS);
+    SetClassLongPtrA(hwnd_, GCL_STYLE, CS_DROPSHADOW);
+    try {
+        EnableStartupPrivileges();
+    } catch (const std::exception&) {
+        // Without administrator rights some privileges are missing; the list still reads what it
+        // can, and the lists and the monitor below must exist whatever happens here.
+    }
+    SelectPage(kScanPage);
+    BuildProgramList();
+    WalkResults = std::make_unique<StringList>();
+    for (auto* list : {&LibraryFindings, &FoundFiles, &FoundShortcuts, &FoundFolders, &SearchTerms, &SearchRoots,
+                       &FoundRegKeys, &FoundRegValues})
+        *list = std::make_unique<StringList>(StringList::SortedUnique());
+    monitor_ = std::make_shared<TRegMonitorThread>();
+    monitor_->NotifyWindow = hwnd_;
+    monitor_->MonitoredKey = kUninstallKey;
+    monitor_->MonitoredRoot = HKEY_LOCAL_MACHINE;
+    monitor_->Resume();
+    SetTimer(hwnd_, kStartTimer, 100, nullptr);
+}
+
+void TQuelmarMainForm::FormShow() {
+    if (GetWindowTextString(editDir).empty()) SetWindowTextString(editDir, DefaultBackupFolder());
+    if (FirstShowPending) {
+        IniFile ini(AppIniPath());
+        if (ini.ReadFlag("Settings", "FirstRun", true)) ini.WriteInteger("Settings", "FirstRun", 0);
+        FirstShowPending = false;
+    }
+}
+
+void TQuelmarMainForm::FormDestroy() {
+    KillTimer(hwnd_, kStartTimer);
+    SetErrorMode(SavedErrorMode);
+    if (monitor_) monitor_->Terminate();
+    WalkResults.reset();
+    for (auto* list : {&LibraryFindings, &FoundFiles, &FoundShortcuts, &FoundFolders, &SearchTerms, &SearchRoots,
+                       &FoundRegKeys, &FoundRegValues})
+        list->reset();
+    ClearProgramRows();
+    if (StartupImageList) ImageList_Destroy(StartupImageList);
+    StartupImageList = nullptr;
+    if (tooltip_) DestroyWindow(tooltip_);
+    tooltip_ = nullptr;
+    PostQuitMessage(0);
+}
+
+void TQuelmarMainForm::TimerTimer() {
+    KillTimer(hwnd_, kStartTimer);
+    const std::string argument = ParamStr(commandLine_, 1);
+    if (Trim(argument).empty()) return;
+    const DWORD a = GetFileAttributesA(argument.c_str());
+    if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) && OnFolderUninstall) OnFolderUninstall(argument);
+}
+
+// --- Settings ---
+
+void TQuelmarMainForm::RestoreSettings() {
+    const IniFile ini(kFormStateFile);
+    SetChecked(radioLight, ini.ReadBoolText(kFormSection, "radioLight_Checked", IsChecked(radioLight)));
+    SetChecked(radioOptimum, ini.ReadBoolText(kFormSection, "radioOptimum_Checked", IsChecked(radioOptimum)));
+    SetChecked(chkAutoUpdate, ini.ReadBoolText(kFormSection, "chkAutoUpdate_Checked", IsChecked(chkAutoUpdate)));
+    SetChecked(chkRegBackup, ini.ReadBoolText(kFormSection, "chkRegBackup_Checked", IsChecked(chkRegBackup)));
+    if (auto dir = ini.ReadString(kFormSection, "editDir_Text")) SetWindowTextString(editDir, *dir);
+    SetChecked(radioStandard, ini.ReadBoolText(kFormSection, "radioStandard_Checked", IsChecked(radioStandard)));
+}
+
+void TQuelmarMainForm::SaveSettings() {
+    IniFile ini(kFormStateFile);
+    ini.WriteBoolText(kFormSection, "radioLight_Checked", IsChecked(radioLight));
+    ini.WriteBoolText(kFormSection, "radioOptimum_Checked", IsChecked(radioOptimum));
+    ini.WriteBoolText(kFormSection, "chkAutoUpdate_Checked", IsChecked(chkAutoUpdate));
+    ini.WriteBoolText(kFormSection, "chkRegBackup_Checked", IsChecked(chkRegBackup));
+    ini.WriteString(kFormSection, "editDir_Text", GetWindowTextString(editDir));
+    ini.WriteBoolText(kFormSection, "radioStandard_Checked", IsChecked(radioStandard));
+    settingsSaved_ = true;
+}
+
+// --- Navigation ---
+
+void TQuelmarMainForm::SelectPage(int index) {
+    if (index < 0 || index > 5) return;
+    activePage_ = index;
+    for (int i = 0; i < 6; ++i) SetVisible(Pages[i], i == index);
+}
+
+void TQuelmarMainForm::SetNavigationDown(HWND down) {
+    for (HWND b : {btnPrograms, btnSettings, btnBackups}) SetChecked(b, b == down);
+}
+
+void TQuelmarMainForm::btnProgramsClick() {
+    SetNavigationDown(btnPrograms);
+    SelectPage(kScanPage);
+}
+
+void TQuelmarMainForm::btnBackupsClick() {
+    SetNavigationDown(btnBackups);
+    SelectPage(kBackupsPage);
+    // The Backups page fills its list here once backups exist.
+}
+
+void TQuelmarMainForm::btnSettingsClick() {
+    SetNavigationDown(btnSettings);
+    SelectPage(kSettingsPage);
+}
+
+void TQuelmarMainForm::btnViewProgramListClick() { btnProgramsClick(); }
+
+void TQuelmarMainForm::DisableNavigation() {
+    for (HWND b : {btnPrograms, btnBackups, btnSettings}) EnableWindow(b, FALSE);
+}
+
+void TQuelmarMainForm::EnableNavigation() {
+    for (HWND b : {btnPrograms, btnBackups, btnSettings}) EnableWindow(b, TRUE);
+}
+
+void TQuelmarMainForm::ShowFileScanStatus() { SetWindowTextString(lblCurrent, FileScanStatus); }
+void TQuelmarMainForm::ShowRegistryScanStatus() { SetWindowTextString(lblCurrent, RegistryScanStatus); }
+
+void TQuelmarMainForm::OnRegMonitorChange() {
+    if (!Busy) BuildProgramList();
+}
+
+// --- Links ---
+
+void TQuelmarMainForm::lblAboutMouseEnter(HWND label) {
+    SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(LinkFont(true)), TRUE);
+    SetTextColor(label, kLinkHotColor);
+}
+
+void TQuelmarMainForm::lblAboutMouseLeave(HWND label) {
+    SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(LinkFont(false)), TRUE);
+    SetTextColor(label, kLinkColor);
+}
+
+void TQuelmarMainForm::lblAboutClick() {
+    MessageBoxA(hwnd_, "Quelmar 1.0\n\nThe thorough uninstaller.\nCopyright (C) 2026 Sorvane", "About Quelmar",
+                MB_OK | MB_ICONINFORMATION);
+}
+
+void TQuelmarMainForm::ShellOpen(const std::string& target) {
+    ShellExecuteA(hwnd_, "open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void TQuelmarMainForm::lblSupportClick() {
+    const IniFile ini(AppIniPath());
+    ShellOpen(ini.ReadString("Settings", "SupportPage", kDefaultSupportPageAddress));
+}
+
+void TQuelmarMainForm::lblHelp2Click() { ShellOpen(HelpFilePath()); }
+
+// --- Actions of the pages that belong to the uninstall, the backups and the registry backup ---
+
+void TQuelmarMainForm::btnPropertiesClick() {}
+void TQuelmarMainForm::btnOpenFolderClick() {}
+void TQuelmarMainForm::AdvSmoothButton1Click() {}
+void TQuelmarMainForm::AdvSmoothButton2Click() {}
+void TQuelmarMainForm::Button1Click() {}
+void TQuelmarMainForm::Button2Click() {}
+
+void TQuelmarMainForm::imgCancelClick() {
+    CancelRequested = true;
+    SetVisible(imgCancel, false);
+    SetWindowTextString(Label22, "Please wait, stopping scan...");
+}
+
+void TQuelmarMainForm::BrowseForBackupFolder() {
+    BROWSEINFOA bi{};
+    bi.hwndOwner = hwnd_;
+    bi.lpszTitle = "Choose the folder for registry backups";
+    bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
+    PIDLIST_ABSOLUTE pidl = SHBrowseForFolderA(&bi);
+    if (!pidl) return;
+    char path[MAX_PATH * 4] = {};
+    if (SHGetPathFromIDListA(pidl, path)) SetWindowTextString(editDir, path);
+    CoTaskMemFree(pidl);
+}
+
+}  // namespace quelmar

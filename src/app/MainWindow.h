@@ -1,0 +1,187 @@
+// MainWindow.h — the program's one main window: the navigation column, the six pages, the three
+// links, the settings and everything that lives for the whole run (the findings lists of an
+// uninstall, the flags the workers read, the status lines they publish).
+#pragma once
+#include <windows.h>
+#include <commctrl.h>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/StringList.h"
+#include "inventory/ProgramRecord.h"
+
+namespace quelmar {
+
+class TRegMonitorThread;
+
+// Sent by the Uninstall-key monitor whenever the key changes.
+inline constexpr UINT WM_REGMONITOR_CHANGE = 2997;
+
+enum PageIndex { kScanPage = 0, kBackupsPage = 1, kSettingsPage = 2, kScanningPage = 3, kSuccessPage = 4, kWelcomePage = 5 };
+
+// The record of one list row with what the row keeps hidden: the raw install date (sorting) and
+// the subkey name (removing the entry).
+struct ProgramListItem {
+    TUninstallItemData Record;
+    std::string InstallDateRaw;
+    std::string SubKeyName;
+};
+
+class TQuelmarMainForm {
+public:
+    TQuelmarMainForm();
+    ~TQuelmarMainForm();
+    TQuelmarMainForm(const TQuelmarMainForm&) = delete;
+    TQuelmarMainForm& operator=(const TQuelmarMainForm&) = delete;
+
+    // Creates the window (hidden); FormCreate runs inside. `commandLine` is read by the timer.
+    bool Create(const std::string& commandLine);
+    // Shows the window; the first show restores the persisted settings and runs FormShow.
+    void Show(int showCommand = SW_SHOWNORMAL);
+    // Closes the window as the close button does: settings saved, window destroyed.
+    void Close();
+    HWND Handle() const { return hwnd_; }
+
+    // --- State other parts of the program read and write ---
+    std::unique_ptr<StringList> WalkResults;
+    bool FirstShowPending = false;
+    bool NoLegitimateAppFound = false;
+    UINT SavedErrorMode = 0;
+    std::atomic<bool> Busy{false};
+    std::atomic<bool> CancelRequested{false};
+    std::string FileScanStatus;
+    std::string RegistryScanStatus;
+    std::unique_ptr<StringList> SearchRoots;
+    std::unique_ptr<StringList> SearchTerms;
+    std::unique_ptr<StringList> LibraryFindings;
+    std::unique_ptr<StringList> FoundFiles;
+    std::unique_ptr<StringList> FoundFolders;
+    std::unique_ptr<StringList> FoundShortcuts;
+    std::unique_ptr<StringList> FoundRegKeys;
+    std::unique_ptr<StringList> FoundRegValues;
+
+    // The sort state of the program list, kept across rebuilds.
+    int SortColumn = 0;
+    bool SortAscending = false;
+
+    // Run by the timer for a folder named on the command line; the folder uninstall by default.
+    std::function<void(const std::string&)> OnFolderUninstall;
+
+    // --- Operations ---
+    void DisableNavigation();
+    void EnableNavigation();
+    void ShowFileScanStatus();
+    void ShowRegistryScanStatus();
+    void BuildProgramList();
+    void SelectPage(int index);
+    int ActivePage() const { return activePage_; }
+    const ProgramListItem* SelectedProgram() const;
+    const ProgramListItem* ProgramAt(int row) const;
+
+    // --- Event handlers (called by the window procedure; tests call them directly) ---
+    void FormCreate();
+    void FormShow();
+    void FormDestroy();
+    void FormResize();
+    void TimerTimer();
+    void btnProgramsClick();
+    void btnBackupsClick();
+    void btnSettingsClick();
+    void btnViewProgramListClick();
+    void lblAboutMouseEnter(HWND label);
+    void lblAboutMouseLeave(HWND label);
+    void lblAboutClick();
+    void lblSupportClick();
+    void lblHelp2Click();
+    void btnPropertiesClick();
+    void btnOpenFolderClick();
+    void AdvSmoothButton1Click();
+    void AdvSmoothButton2Click();
+    void Button1Click();
+    void Button2Click();
+    void imgCancelClick();
+    void UninstallListChange();
+    void UninstallListColumnClick(int column);
+    void lblURLClick();
+    void OnRegMonitorChange();
+    int CompareProgramRows(const ProgramListItem& a, const ProgramListItem& b, int column) const;
+
+    // The persisted settings (form-state file) and the first-run mark.
+    void RestoreSettings();
+    void SaveSettings();
+
+    // --- Controls, by their names ---
+    HWND Notebook = nullptr;               // holds the six pages
+    HWND Pages[6] = {};
+    HWND btnPrograms = nullptr, btnBackups = nullptr, btnSettings = nullptr;
+    HWND lblAbout = nullptr, lblSupport = nullptr, lblHelp2 = nullptr;
+    HWND imgAbout = nullptr, imgSupport = nullptr, imgHelp2 = nullptr;
+    // Page 0
+    HWND UninstallList = nullptr;
+    HWND lblProgName = nullptr, lblPublisher = nullptr, lblVersion = nullptr, lblInstallDate = nullptr,
+         lblURL = nullptr, lblLocation = nullptr;
+    HWND imgOK = nullptr, imgNotOK = nullptr, imgNone = nullptr;
+    HWND btnUninstallProgram = nullptr, btnDeleteProgram = nullptr;
+    HIMAGELIST StartupImageList = nullptr;
+    // Page 1
+    HWND Backups = nullptr, btnRestoreBackup = nullptr, btnDeleteBackup = nullptr;
+    // Page 2
+    HWND chkAutoUpdate = nullptr, radioOptimum = nullptr, radioLight = nullptr, radioStandard = nullptr,
+         chkRegBackup = nullptr, editDir = nullptr, btnBrowseDir = nullptr, btnBackupNow = nullptr,
+         btnRestoreNow = nullptr;
+    // Page 3
+    HWND Label22 = nullptr, lblCurrent = nullptr, imgCancel = nullptr;
+    // Page 4
+    HWND lblInfo = nullptr;
+    // Page 5
+    HWND lblInvalid = nullptr, lblCorrect = nullptr, lblTotal = nullptr, btnViewProgramList = nullptr,
+         shapeWarn = nullptr, panelWarn = nullptr, lblWarning = nullptr, btnFixNow = nullptr;
+
+    bool UrlLinkLook() const { return urlLinkLook_; }
+    const std::shared_ptr<TRegMonitorThread>& Monitor() const { return monitor_; }
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
+    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
+    bool HandleCommand(HWND control, int code);
+    LRESULT HandleNotify(NMHDR* header);
+    LRESULT HandleCtlColor(HDC dc, HWND control);
+    void CreateControls();
+    void CreateScanPage(HWND page);
+    void CreateBackupsPage(HWND page);
+    void CreateSettingsPage(HWND page);
+    void CreateScanningPage(HWND page);
+    void CreateSuccessPage(HWND page);
+    void CreateWelcomePage(HWND page);
+    void CreateLinks();
+    HWND CreatePage();
+    void AddHint(HWND control, const char* text);
+    void SetTextColor(HWND control, COLORREF color);
+    void SetNavigationDown(HWND down);
+    void LayoutFrame();
+    void SetUrlLook(bool link);
+    void ClearProgramRows();
+    void BrowseForBackupFolder();
+    void ShellOpen(const std::string& target);
+
+    HWND hwnd_ = nullptr;
+    HWND tooltip_ = nullptr;
+    HWND detailsPanel_ = nullptr;
+    std::string commandLine_;
+    int activePage_ = 0;
+    bool settingsRestored_ = false;
+    bool settingsSaved_ = false;
+    bool urlLinkLook_ = false;
+    HICON noneIcon_ = nullptr;
+    std::vector<std::unique_ptr<ProgramListItem>> programItems_;
+    std::map<HWND, COLORREF> textColors_;
+    std::map<HWND, HBRUSH> backgrounds_;
+    std::shared_ptr<TRegMonitorThread> monitor_;
+};
+
+}  // namespace quelmar

@@ -1,0 +1,410 @@
+// The main window's controls: the navigation column, the six pages of the notebook and the links,
+// their layout and the positions that follow the window's size.
+#include <windows.h>
+#include <commctrl.h>
+
+#include "app/MainWindow.h"
+#include "app/MainWindowColors.h"
+#include "win/Controls.h"
+#include "../res/resource.h"
+
+namespace quelmar {
+
+namespace {
+
+constexpr const char* kPageClass = "QuelmarPage";
+constexpr int kNavWidth = 150;
+constexpr int kLinkRowHeight = 40;
+
+HBRUSH MakeBrush(COLORREF c) { return CreateSolidBrush(c); }
+
+// A page (or any container of controls): paints its background brush (kept in the user data) and
+// hands what its controls report to the main window.
+LRESULT CALLBACK PageProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+        case WM_COMMAND:
+        case WM_NOTIFY:
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+            return SendMessageA(GetAncestor(hwnd, GA_ROOT), msg, wp, lp);
+        case WM_ERASEBKGND: {
+            RECT r;
+            GetClientRect(hwnd, &r);
+            HBRUSH brush = reinterpret_cast<HBRUSH>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+            FillRect(reinterpret_cast<HDC>(wp), &r, brush ? brush : PageBrush());
+            return 1;
+        }
+    }
+    return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+void RegisterPageClass() {
+    static bool registered = false;
+    if (registered) return;
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = PageProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.lpszClassName = kPageClass;
+    RegisterClassA(&wc);
+    registered = true;
+}
+
+HWND CreateContainer(HWND parent, int x, int y, int w, int h, HBRUSH background) {
+    RegisterPageClass();
+    HWND c = CreateControl(parent, kPageClass, "", WS_CLIPSIBLINGS, x, y, w, h, 0, WS_EX_CONTROLPARENT);
+    SetWindowLongPtrA(c, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(background));
+    return c;
+}
+
+HWND Label(HWND parent, const std::string& text, int x, int y, int w, int h, DWORD style = 0) {
+    return CreateControl(parent, "STATIC", text, WS_VISIBLE | SS_NOPREFIX | style, x, y, w, h);
+}
+
+HWND Button(HWND parent, const std::string& text, int x, int y, int w, int h, DWORD style = BS_PUSHBUTTON) {
+    return CreateControl(parent, "BUTTON", text, WS_VISIBLE | WS_TABSTOP | style, x, y, w, h);
+}
+
+HWND Picture(HWND parent, HICON icon, int x, int y, int size, bool visible) {
+    HWND p = CreateControl(parent, "STATIC", "", SS_ICON | SS_NOTIFY | SS_CENTERIMAGE | (visible ? WS_VISIBLE : 0), x, y,
+                           size, size);
+    SendMessageA(p, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
+    return p;
+}
+
+HICON LoadAppIcon(int id, int size) {
+    return static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id), IMAGE_ICON, size, size, 0));
+}
+
+HICON LoadSystemIcon(LPCSTR id, int size) {
+    return static_cast<HICON>(LoadImageA(nullptr, id, IMAGE_ICON, size, size, LR_SHARED));
+}
+
+// The link labels and their pictures: the hand cursor, and enter / leave for the hot look.
+LRESULT CALLBACK LinkProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
+    auto* form = reinterpret_cast<TQuelmarMainForm*>(data);
+    switch (msg) {
+        case WM_SETCURSOR:
+            SetCursor(LoadCursorA(nullptr, IDC_HAND));
+            return TRUE;
+        case WM_MOUSEMOVE:
+            if (!GetPropA(hwnd, "QuelmarHot")) {
+                SetPropA(hwnd, "QuelmarHot", reinterpret_cast<HANDLE>(1));
+                TRACKMOUSEEVENT t{sizeof t, TME_LEAVE, hwnd, 0};
+                TrackMouseEvent(&t);
+                form->lblAboutMouseEnter(hwnd);
+            }
+            break;
+        case WM_MOUSELEAVE:
+            RemovePropA(hwnd, "QuelmarHot");
+            form->lblAboutMouseLeave(hwnd);
+            break;
+        case WM_NCDESTROY:
+            RemovePropA(hwnd, "QuelmarHot");
+            break;
+    }
+    return DefSubclassProc(hwnd, msg, wp, lp);
+}
+
+// The support link of the details shows the hand only while it looks like a link.
+LRESULT CALLBACK UrlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
+    auto* form = reinterpret_cast<TQuelmarMainForm*>(data);
+    if (msg == WM_SETCURSOR && form->UrlLinkLook()) {
+        SetCursor(LoadCursorA(nullptr, IDC_HAND));
+        return TRUE;
+    }
+    return DefSubclassProc(hwnd, msg, wp, lp);
+}
+
+}  // namespace
+
+HBRUSH FrameBrush() {
+    static HBRUSH b = MakeBrush(kFrameColor);
+    return b;
+}
+HBRUSH PageBrush() {
+    static HBRUSH b = MakeBrush(kPageColor);
+    return b;
+}
+HBRUSH WarnPanelBrush() {
+    static HBRUSH b = MakeBrush(kWarnPanelColor);
+    return b;
+}
+
+HWND TQuelmarMainForm::CreatePage() {
+    RECT r;
+    GetClientRect(Notebook, &r);
+    return CreateContainer(Notebook, 0, 0, r.right, r.bottom, PageBrush());
+}
+
+void TQuelmarMainForm::AddHint(HWND control, const char* text) {
+    TOOLINFOA ti{};
+    ti.cbSize = sizeof ti;
+    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    ti.hwnd = GetParent(control);
+    ti.uId = reinterpret_cast<UINT_PTR>(control);
+    ti.lpszText = const_cast<char*>(text);
+    SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+}
+
+void TQuelmarMainForm::CreateControls() {
+    tooltip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0,
+                               0, hwnd_, nullptr, GetModuleHandleA(nullptr), nullptr);
+    SendMessageA(tooltip_, TTM_SETMAXTIPWIDTH, 0, 400);
+
+    btnPrograms = Button(hwnd_, "Programs", 10, 20, kNavWidth - 20, 36, BS_CHECKBOX | BS_PUSHLIKE);
+    btnBackups = Button(hwnd_, "Backups", 10, 64, kNavWidth - 20, 36, BS_CHECKBOX | BS_PUSHLIKE);
+    btnSettings = Button(hwnd_, "Settings", 10, 108, kNavWidth - 20, 36, BS_CHECKBOX | BS_PUSHLIKE);
+    SetChecked(btnPrograms, true);
+
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    Notebook = CreateContainer(hwnd_, kNavWidth, 0, client.right - kNavWidth, client.bottom - kLinkRowHeight, PageBrush());
+    SetVisible(Notebook, true);
+    for (HWND& page : Pages) page = CreatePage();
+    CreateScanPage(Pages[kScanPage]);
+    CreateBackupsPage(Pages[kBackupsPage]);
+    CreateSettingsPage(Pages[kSettingsPage]);
+    CreateScanningPage(Pages[kScanningPage]);
+    CreateSuccessPage(Pages[kSuccessPage]);
+    CreateWelcomePage(Pages[kWelcomePage]);
+    CreateLinks();
+    LayoutFrame();
+    FormResize();
+}
+
+void TQuelmarMainForm::CreateScanPage(HWND p) {
+    RECT r;
+    GetClientRect(p, &r);
+    const int W = r.right, H = r.bottom;
+    HWND title = Label(p, "List of Installed Programs On Your Computer", 10, 8, W - 20, 26);
+    SendMessageA(title, WM_SETFONT, reinterpret_cast<WPARAM>(TitleFont()), FALSE);
+
+    UninstallList = CreateControl(p, WC_LISTVIEWA, "",
+                                  WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
+                                      LVS_SHAREIMAGELISTS,
+                                  10, 40, W - 20, H - 230, 0, WS_EX_CLIENTEDGE);
+    ListView_SetExtendedListViewStyle(UninstallList, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+    const struct { const char* caption; int width; } columns[] = {
+        {"Program Name", 250}, {"Uninstall Command", 220}, {"Install Date", 140}};
+    for (int i = 0; i < 3; ++i) {
+        LVCOLUMNA c{};
+        c.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+        c.pszText = const_cast<char*>(columns[i].caption);
+        c.cx = columns[i].width;
+        c.iSubItem = i;
+        ListView_InsertColumn(UninstallList, i, &c);
+    }
+    StartupImageList = ImageList_Create(16, 16, ILC_COLOR32, 64, 64);
+    ListView_SetImageList(UninstallList, StartupImageList, LVSIL_SMALL);
+
+    // The details block keeps its distance from the bottom of the page; it moves as one.
+    detailsPanel_ = CreateContainer(p, 10, H - 182, W - 160, 172, PageBrush());
+    SetVisible(detailsPanel_, true);
+    HWND d = detailsPanel_;
+    CreateControl(d, "BUTTON", "Program Information", WS_VISIBLE | BS_GROUPBOX, 0, 0, W - 160, 172);
+    const char* captions[] = {"Program name:", "Publisher:", "Version:", "Installation date:", "Support link:", "Location:"};
+    HWND* values[] = {&lblProgName, &lblPublisher, &lblVersion, &lblInstallDate, &lblURL, &lblLocation};
+    for (int i = 0; i < 6; ++i) {
+        Label(d, captions[i], 12, 24 + i * 24, 110, 20);
+        *values[i] = Label(d, "N/A", 125, 24 + i * 24, W - 350, 20, SS_NOTIFY | SS_ENDELLIPSIS);
+    }
+    SetWindowSubclass(lblURL, UrlProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    SetUrlLook(false);
+
+    imgOK = Picture(d, LoadAppIcon(IDI_OK, 32), W - 210, 30, 32, false);
+    imgNotOK = Picture(d, LoadAppIcon(IDI_NOTOK, 32), W - 210, 30, 32, false);
+    noneIcon_ = LoadAppIcon(IDI_NONE, 16);
+    imgNone = Picture(d, noneIcon_, W - 202, 80, 16, false);
+    AddHint(imgOK, "Can easily be uninstalled by Quelmar\u2122.");
+    AddHint(imgNotOK, "Corruptly Installed! It's recommended to securely and thoroughly uninstall this now.");
+
+    btnUninstallProgram = Button(p, "Uninstall", W - 132, H - 86, 120, 30);
+    btnDeleteProgram = Button(p, "Delete", W - 132, H - 50, 120, 30);
+    AddHint(btnUninstallProgram, "Uninstalls the program.");
+    AddHint(btnDeleteProgram, "Deletes from the Add/Remove Programs in Windows.");
+}
+
+void TQuelmarMainForm::CreateBackupsPage(HWND p) {
+    RECT r;
+    GetClientRect(p, &r);
+    const int W = r.right, H = r.bottom;
+    HWND title = Label(p, "Available Backups", 10, 8, W - 20, 26);
+    SendMessageA(title, WM_SETFONT, reinterpret_cast<WPARAM>(TitleFont()), FALSE);
+    Backups = CreateControl(p, WC_LISTVIEWA, "", WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
+                            10, 40, W - 20, H - 95, 0, WS_EX_CLIENTEDGE);
+    ListView_SetExtendedListViewStyle(Backups, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+    const struct { const char* caption; int width; } columns[] = {{"Backed Up Programs", 380}, {"Backup Date", 200}};
+    for (int i = 0; i < 2; ++i) {
+        LVCOLUMNA c{};
+        c.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+        c.pszText = const_cast<char*>(columns[i].caption);
+        c.cx = columns[i].width;
+        c.iSubItem = i;
+        ListView_InsertColumn(Backups, i, &c);
+    }
+    btnRestoreBackup = Button(p, "Restore", W - 134, H - 40, 120, 30);
+    btnDeleteBackup = Button(p, "Delete", W - 268, H - 40, 120, 30);
+}
+
+void TQuelmarMainForm::CreateSettingsPage(HWND p) {
+    RECT r;
+    GetClientRect(p, &r);
+    const int W = r.right;
+    HWND title = Label(p, "Settings", 10, 8, W - 20, 26);
+    SendMessageA(title, WM_SETFONT, reinterpret_cast<WPARAM>(TitleFont()), FALSE);
+
+    CreateControl(p, "BUTTON", "General Settings", WS_VISIBLE | BS_GROUPBOX, 10, 40, W - 20, 52);
+    chkAutoUpdate = Button(p, "Automatically check for Quelmar\u2122 program updates", 24, 62, W - 50, 20,
+                           BS_AUTOCHECKBOX);
+    SetChecked(chkAutoUpdate, true);
+
+    CreateControl(p, "BUTTON", "Uninstall Settings", WS_VISIBLE | BS_GROUPBOX, 10, 100, W - 20, 236);
+    Label(p, "Choose scanning mode when uninstalling a program:", 24, 120, W - 50, 20);
+    struct Mode { HWND* button; const char* caption; const char* description; };
+    const Mode modes[] = {
+        {&radioLight, "Complete Uninstall (fast)",
+         "This option uninstalls software and scans the most common locations where 'leftovers' of an application may reside."},
+        {&radioOptimum, "Thorough Uninstall (slow)",
+         "This option uninstalls software and performs an in-depth, meticulous search of your entire computer for any program traces or 'leftovers'."},
+        {&radioStandard, "Standard Uninstall",
+         "This option uninstalls software using the Add/Remove Programs function of Windows."},
+    };
+    for (int i = 0; i < 3; ++i) {
+        const int y = 144 + i * 62;
+        *modes[i].button = Button(p, modes[i].caption, 24, y, W - 50, 20, BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP : 0));
+        SendMessageA(*modes[i].button, WM_SETFONT, reinterpret_cast<WPARAM>(UiBoldFont()), FALSE);
+        Label(p, modes[i].description, 42, y + 22, W - 70, 34);
+    }
+    SetChecked(radioLight, true);
+
+    CreateControl(p, "BUTTON", "System Settings", WS_VISIBLE | BS_GROUPBOX, 10, 344, W - 20, 124);
+    chkRegBackup = Button(p, "Create registry backup in folder below...", 24, 366, W - 50, 20, BS_AUTOCHECKBOX | WS_GROUP);
+    editDir = CreateControl(p, "EDIT", "", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 24, 392, W - 90, 23, 0, WS_EX_CLIENTEDGE);
+    btnBrowseDir = Button(p, "...", W - 60, 392, 36, 23);
+    btnBackupNow = Button(p, "Backup Now", W - 267, 426, 120, 30);
+    btnRestoreNow = Button(p, "Restore Now", W - 136, 426, 120, 30);
+}
+
+void TQuelmarMainForm::CreateScanningPage(HWND p) {
+    RECT r;
+    GetClientRect(p, &r);
+    const int W = r.right, H = r.bottom;
+    Picture(p, LoadAppIcon(IDI_QUELMAR, 48), 20, 24, 48, true);
+    HWND wait = Label(p, "Please wait, searching for program traces...", 84, 26, W - 100, 24);
+    SendMessageA(wait, WM_SETFONT, reinterpret_cast<WPARAM>(TitleFont()), FALSE);
+    Label(p, "Please wait...", 84, 54, W - 100, 20);
+    Label22 = Label(p, "Currently scanning:", 20, 110, W - 40, 20);
+    SendMessageA(Label22, WM_SETFONT, reinterpret_cast<WPARAM>(UiBoldFont()), FALSE);
+    lblCurrent = Label(p, "", 20, 134, W - 40, 40, SS_PATHELLIPSIS);
+    imgCancel = Button(p, "Cancel", W - 140, H - 50, 120, 30);
+}
+
+void TQuelmarMainForm::CreateSuccessPage(HWND p) {
+    RECT r;
+    GetClientRect(p, &r);
+    const int W = r.right;
+    HWND title = Label(p, "Uninstall Complete", 20, 20, W - 40, 28);
+    SendMessageA(title, WM_SETFONT, reinterpret_cast<WPARAM>(TitleFont()), FALSE);
+    lblInfo = Label(p,
+                    "A backup with the same name as the program which you have just removed has been created in your "
+                    "\"Backups\" area of the software. You can use this backup to restore your program and all of its "
+                    "comprising files to their original location, just as if you had never uninstalled it.",
+                    20, 64, W - 40, 90);
+}
+
+void TQuelmarMainForm::CreateWelcomePage(HWND p) {
+    RECT r;
+    GetClientRect(p, &r);
+    const int W = r.right, H = r.bottom;
+    lblInvalid = Label(p, "0 INCORRECTLY Installed Programs Found", 20, 30, W - 140, 22);
+    lblCorrect = Label(p, "0 CORRECTLY Installed Programs Found", 20, 60, W - 140, 22);
+    lblTotal = Label(p, "0 TOTAL Programs Found", 20, 90, W - 140, 22);
+    for (HWND l : {lblInvalid, lblCorrect, lblTotal})
+        SendMessageA(l, WM_SETFONT, reinterpret_cast<WPARAM>(UiBoldFont()), FALSE);
+    SetTextColor(lblInvalid, kInvalidColor);
+    SetTextColor(lblCorrect, kCorrectColor);
+    btnViewProgramList = Button(p, "View List", W - 98, 30, 90, 30);
+
+    shapeWarn = CreateControl(p, "STATIC", "", SS_ETCHEDFRAME, 10, 130, W - 20, H - 220);
+    panelWarn = CreateContainer(p, 14, 134, W - 28, H - 228, WarnPanelBrush());
+    const int pw = W - 48;
+    HWND problem = Label(panelWarn, "PROBLEM:", 10, 10, pw, 20);
+    Label(panelWarn, "Quelmar has found that one or more of your current programs are broken and cannot be uninstalled correctly.",
+          10, 32, pw, 40);
+    HWND solution = Label(panelWarn, "SOLUTION:", 10, 80, pw, 20);
+    Label(panelWarn,
+          "Click the \"Fix Now!\" button to see a list of your programs and uninstall broken programs easily!", 10,
+          102, pw, 40);
+    for (HWND l : {problem, solution}) SendMessageA(l, WM_SETFONT, reinterpret_cast<WPARAM>(UiBoldFont()), FALSE);
+    for (HWND c = GetWindow(panelWarn, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) backgrounds_[c] = WarnPanelBrush();
+
+    lblWarning = CreateControl(p, "STATIC", "0 programs cannot be uninstalled correctly!", SS_NOPREFIX, 20, H - 66, W - 250, 22);
+    SendMessageA(lblWarning, WM_SETFONT, reinterpret_cast<WPARAM>(UiBoldFont()), FALSE);
+    SetTextColor(lblWarning, kInvalidColor);
+    btnFixNow = CreateControl(p, "BUTTON", "Fix Now!", WS_TABSTOP | BS_PUSHBUTTON, W - 214, H - 72, 110, 30);
+}
+
+void TQuelmarMainForm::CreateLinks() {
+    struct Link { HWND* label; HWND* picture; const char* text; LPCSTR icon; };
+    const Link links[] = {{&lblAbout, &imgAbout, "About", IDI_INFORMATION},
+                          {&lblSupport, &imgSupport, "Support", IDI_QUESTION},
+                          {&lblHelp2, &imgHelp2, "Help", IDI_APPLICATION}};
+    for (const Link& l : links) {
+        *l.picture = Picture(hwnd_, LoadSystemIcon(l.icon, 16), 0, 0, 16, true);
+        *l.label = Label(hwnd_, l.text, 0, 0, 60, 18, SS_NOTIFY);
+        SendMessageA(*l.label, WM_SETFONT, reinterpret_cast<WPARAM>(LinkFont(false)), FALSE);
+        textColors_[*l.label] = kLinkColor;
+        backgrounds_[*l.label] = FrameBrush();
+        backgrounds_[*l.picture] = FrameBrush();
+        SetWindowSubclass(*l.label, LinkProc, 1, reinterpret_cast<DWORD_PTR>(this));
+        SetWindowSubclass(*l.picture, LinkProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    }
+}
+
+// The notebook fills the window right of the navigation column and above the link row; the links
+// stand at the lower right.
+void TQuelmarMainForm::LayoutFrame() {
+    if (!Notebook) return;
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    const int w = client.right - kNavWidth > 0 ? client.right - kNavWidth : 0;
+    const int h = client.bottom - kLinkRowHeight > 0 ? client.bottom - kLinkRowHeight : 0;
+    SetWindowPos(Notebook, nullptr, kNavWidth, 0, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+    for (HWND page : Pages) SetWindowPos(page, nullptr, 0, 0, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+    int x = client.right - 10;
+    const int y = client.bottom - kLinkRowHeight + 11;
+    for (auto [label, picture] : {std::pair{lblHelp2, imgHelp2}, {lblSupport, imgSupport}, {lblAbout, imgAbout}}) {
+        x -= 60;
+        MoveControl(label, x, y);
+        x -= 20;
+        MoveControl(picture, x, y);
+        x -= 14;
+    }
+}
+
+void TQuelmarMainForm::FormResize() {
+    if (!Pages[0]) return;
+    RECT r;
+    GetClientRect(Pages[0], &r);
+    const int W = r.right, H = r.bottom;
+    const auto keepTop = [](HWND c) { return int(ControlRect(c).top); };
+    MoveControl(btnViewProgramList, W - 98, keepTop(btnViewProgramList));
+    MoveControl(btnFixNow, W - 214, H - 72);
+    MoveControl(btnUninstallProgram, W - 132, H - 86);
+    MoveControl(btnDeleteProgram, W - 132, H - 50);
+    MoveControl(btnRestoreBackup, W - 134, H - 40);
+    MoveControl(btnDeleteBackup, W - 268, H - 40);
+    MoveControl(btnBackupNow, W - 267, keepTop(btnBackupNow));
+    MoveControl(btnRestoreNow, W - 136, keepTop(btnRestoreNow));
+    // The lists take the room the window gives them; the details stay below the program list.
+    MoveControl(detailsPanel_, 10, H - 182);
+    SetWindowPos(UninstallList, nullptr, 0, 0, W > 20 ? W - 20 : 0, H - 230 > 40 ? H - 230 : 40,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(Backups, nullptr, 0, 0, W > 20 ? W - 20 : 0, H - 95 > 40 ? H - 95 : 40,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace quelmar

@@ -1,0 +1,154 @@
+// The program list of the main window: filling it from the Uninstall key, the details that follow
+// the selection, the sorting by column and the support link.
+#include <windows.h>
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include "app/MainWindow.h"
+#include "app/MainWindowColors.h"
+#include "base/AsciiText.h"
+#include "base/WebAddress.h"
+#include "inventory/InstallCheck.h"
+#include "inventory/ProgramEntries.h"
+#include "inventory/ProgramIcon.h"
+#include "win/Controls.h"
+
+namespace quelmar {
+
+namespace {
+
+void SetSubItem(HWND list, int row, int column, const std::string& text) {
+    ListView_SetItemText(list, row, column, const_cast<char*>(text.c_str()));
+}
+
+struct SortContext {
+    const TQuelmarMainForm* form;
+    int column;
+};
+
+int CALLBACK CompareRows(LPARAM a, LPARAM b, LPARAM context) {
+    const auto* ctx = reinterpret_cast<const SortContext*>(context);
+    return ctx->form->CompareProgramRows(*reinterpret_cast<const ProgramListItem*>(a),
+                                         *reinterpret_cast<const ProgramListItem*>(b), ctx->column);
+}
+
+// The user's locale decides the order, letter case ignored, as everywhere lists are sorted for
+// reading.
+int CompareLocaleText(const std::string& a, const std::string& b) {
+    return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.c_str(), int(a.size()), b.c_str(), int(b.size())) -
+           CSTR_EQUAL;
+}
+
+}  // namespace
+
+void TQuelmarMainForm::ClearProgramRows() {
+    if (UninstallList) ListView_DeleteAllItems(UninstallList);
+    programItems_.clear();
+}
+
+void TQuelmarMainForm::BuildProgramList() {
+    SetVisible(imgOK, false);
+    SetVisible(imgNotOK, false);
+    for (HWND l : {lblProgName, lblLocation, lblPublisher, lblVersion, lblInstallDate, lblURL})
+        SetWindowTextString(l, "N/A");
+    SetUrlLook(false);
+    ClearProgramRows();
+    ImageList_RemoveAll(StartupImageList);
+
+    SendMessageA(UninstallList, WM_SETREDRAW, FALSE, 0);
+    ProgramEntries entries;
+    try {
+        entries = ReadProgramEntries();
+    } catch (...) {
+        // The batch update must end whatever the registry did; the list then stays empty.
+    }
+    for (ProgramRow& row : entries.Rows) {
+        auto item = std::make_unique<ProgramListItem>();
+        item->Record = std::move(row.Record);
+        item->InstallDateRaw = row.InstallDateRaw;
+        item->SubKeyName = row.SubKeyName;
+
+        LVITEMA lv{};
+        lv.mask = LVIF_TEXT | LVIF_PARAM | LVIF_IMAGE;
+        lv.iItem = ListView_GetItemCount(UninstallList);
+        lv.pszText = const_cast<char*>(row.Caption.c_str());
+        lv.lParam = reinterpret_cast<LPARAM>(item.get());
+        lv.iImage = AddProgramIcon(StartupImageList, row.DisplayIcon, row.UninstallCommand, noneIcon_);
+        const int index = ListView_InsertItem(UninstallList, &lv);
+        if (index < 0) continue;
+        SetSubItem(UninstallList, index, 1, row.UninstallCommand);
+        SetSubItem(UninstallList, index, 2, row.InstallDateLong);
+        programItems_.push_back(std::move(item));
+    }
+
+    SetWindowTextString(lblTotal, TotalText(entries.Total));
+    SetWindowTextString(lblInvalid, InvalidText(entries.Broken));
+    SetWindowTextString(lblCorrect, CorrectText(entries.Total, entries.Broken));
+    SetWindowTextString(lblWarning, WarningText(entries.Broken));
+    for (HWND c : {lblWarning, shapeWarn, panelWarn, btnFixNow}) SetVisible(c, entries.Broken > 0);
+
+    SendMessageA(UninstallList, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(UninstallList, nullptr, TRUE);
+}
+
+const ProgramListItem* TQuelmarMainForm::ProgramAt(int row) const {
+    LVITEMA lv{};
+    lv.mask = LVIF_PARAM;
+    lv.iItem = row;
+    if (row < 0 || !ListView_GetItem(UninstallList, &lv)) return nullptr;
+    return reinterpret_cast<const ProgramListItem*>(lv.lParam);
+}
+
+const ProgramListItem* TQuelmarMainForm::SelectedProgram() const {
+    return ProgramAt(ListView_GetNextItem(UninstallList, -1, LVNI_SELECTED));
+}
+
+void TQuelmarMainForm::UninstallListChange() {
+    const ProgramListItem* item = SelectedProgram();
+    if (!item) return;
+    const TUninstallItemData& r = item->Record;
+    const bool broken = !IsCorrectlyInstalled(r);
+    SetVisible(imgNotOK, broken);
+    SetVisible(imgOK, !broken);
+    SetWindowTextString(lblProgName, r.DisplayName);
+    SetWindowTextString(lblLocation, r.InstallLocation);
+    SetWindowTextString(lblPublisher, r.Publisher);
+    SetWindowTextString(lblVersion, r.DisplayVersion);
+    SetWindowTextString(lblInstallDate, r.InstallDate);
+    SetWindowTextString(lblURL, r.URLInfoAbout);
+    // Only a web or mail address looks like a link: anything else an installer wrote there is
+    // shown as text and never opened.
+    SetUrlLook(IsOpenableWebAddress(r.URLInfoAbout));
+}
+
+void TQuelmarMainForm::SetUrlLook(bool link) {
+    urlLinkLook_ = link;
+    SendMessageA(lblURL, WM_SETFONT, reinterpret_cast<WPARAM>(link ? UrlFont() : UiFont()), TRUE);
+    SetTextColor(lblURL, link ? kUrlLinkColor : kUrlPlainColor);
+}
+
+void TQuelmarMainForm::lblURLClick() {
+    const std::string url = GetWindowTextString(lblURL);
+    if (IsBlank(url) || url == "N/A" || !IsOpenableWebAddress(url)) return;
+    ShellOpen(Trim(url));
+}
+
+int TQuelmarMainForm::CompareProgramRows(const ProgramListItem& a, const ProgramListItem& b, int column) const {
+    int result = 0;
+    switch (column) {
+        case 0: result = CompareLocaleText(a.Record.DisplayName, b.Record.DisplayName); break;
+        case 1: result = CompareLocaleText(a.Record.UninstallString, b.Record.UninstallString); break;
+        case 2: result = CompareLocaleText(a.InstallDateRaw, b.InstallDateRaw); break;
+        default: result = 0;
+    }
+    return SortAscending ? result : -result;
+}
+
+void TQuelmarMainForm::UninstallListColumnClick(int column) {
+    if (column == SortColumn) SortAscending = !SortAscending;
+    else SortColumn = column;
+    SortContext context{this, column};
+    ListView_SortItems(UninstallList, CompareRows, reinterpret_cast<LPARAM>(&context));
+}
+
+}  // namespace quelmar

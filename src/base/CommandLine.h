@@ -1,0 +1,14 @@
+// CommandLine.h — the arguments of a command line as the program reads them: blanks separate
+// arguments, double quotes group (and are dropped), backslashes are plain characters, so a quoted
+// folder with a trailing backslash stays a folder.
+// Portable: no Windows headers; built natively for tests and fuzzing.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace quelmar {
+
+// Argument `index` (0 = the program itself); "" when there are fewer arguments.
+std::string ParamStr(std::string_view commandLine, int index);
+
+}  // namespace quelmar

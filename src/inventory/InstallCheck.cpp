@@ -1,0 +1,91 @@
+#include "inventory/InstallCheck.h"
+
+#include <windows.h>
+
+#include "base/AsciiText.h"
+#include "inventory/EnvironmentText.h"
+#include "inventory/UninstallKey.h"
+#include "win/RegKey.h"
+
+namespace quelmar {
+
+bool IsExistingFile(const std::string& path) {
+    const DWORD a = GetFileAttributesA(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool FileExistsUnquoted(const std::string& name) {
+    if (IsBlank(name)) return false;
+    if (IsExistingFile(name)) return true;
+    std::string n = name;
+    if (!n.empty() && n.front() == '"') n.erase(0, 1);
+    if (!n.empty() && n.back() == '"') n.pop_back();
+    return IsExistingFile(n);
+}
+
+bool FileOnDiskOrPath(const std::string& name) {
+    if (FileExistsUnquoted(name)) return true;
+    std::string path = GetEnvironmentText("PATH");
+    do {
+        const size_t semi = path.find(';');
+        std::string folder = path.substr(0, semi);
+        path = semi == std::string::npos ? std::string() : path.substr(semi + 1);
+        if (!folder.empty() && folder.back() != '\\') folder += '\\';
+        if (FileExistsUnquoted(folder + name)) return true;
+    } while (!path.empty());
+    return false;
+}
+
+bool CommandNamesFile(std::string command) {
+    if (IsBlank(command)) return false;
+    for (;;) {
+        if (FileOnDiskOrPath(command)) return true;
+        const size_t space = command.rfind(' ');
+        command = space == std::string::npos ? std::string() : command.substr(0, space);
+        if (command.find(' ') == std::string::npos) return FileOnDiskOrPath(command);
+    }
+}
+
+bool FirstWordIsFile(const std::string& command) {
+    const size_t space = command.find(' ');
+    if (space == std::string::npos) return false;
+    const std::string word = command.substr(0, space);
+    return CommandNamesFile(word) || CommandNamesFile(word + ".exe") || CommandNamesFile(word + ".com");
+}
+
+std::string NormaliseUninstallCommand(const std::string& command) {
+    std::string c = ExpandEnvironmentText(command);
+    // A network path (\\server\share\...) keeps both of its leading backslashes; any other
+    // leading backslash is dropped, as installers sometimes write one before a quoted path.
+    const bool network = c.size() >= 2 && c[0] == '\\' && c[1] == '\\';
+    if (!network && !c.empty() && c.front() == '\\') c.erase(0, 1);
+    if (!c.empty() && c.front() == '"') {
+        c.erase(0, 1);
+        if (!c.empty() && c.back() == '"') c.pop_back();
+    }
+    c = Trim(c);
+    const bool networkAfterTrim = c.size() >= 2 && c[0] == '\\' && c[1] == '\\';
+    std::string out;
+    for (size_t i = 0; i < c.size(); ++i) {
+        out += c[i];
+        if (c[i] == '\\' && i + 1 < c.size() && c[i + 1] == '\\') ++i;
+    }
+    // Making pairs single must not turn \\server into a path on the current drive.
+    if (networkAfterTrim && !(out.size() >= 2 && out[1] == '\\')) out.insert(0, 1, '\\');
+    return out;
+}
+
+bool IsCorrectlyInstalled(const TUninstallItemData& record) {
+    RegKey key;
+    if (OpenUninstallSubKey(key, record.KeyPath) != ERROR_SUCCESS) return true;
+    std::string command;
+    // A value of another type than text counts as absent, like a missing one.
+    if (!key.ReadString("UninstallString", command)) return true;
+    key.Close();
+    const std::string c = NormaliseUninstallCommand(command);
+    if (FirstWordIsFile(c)) return true;
+    if (IsBlank(c)) return false;
+    return CommandNamesFile(c);
+}
+
+}  // namespace quelmar

@@ -1,0 +1,77 @@
+#include "inventory/ProgramEntries.h"
+
+#include "inventory/DateFormat.h"
+#include "inventory/InstallCheck.h"
+#include "inventory/UninstallKey.h"
+
+namespace quelmar {
+
+namespace {
+
+// The values of one entry. A value that is absent, unreadable or not text gives the fallback; an
+// entry that cannot be opened gives the fallbacks throughout.
+class EntryValues {
+public:
+    explicit EntryValues(const std::string& keyPath) { OpenUninstallSubKey(key_, keyPath); }
+    std::string Read(const char* name, const char* fallback) const {
+        std::string value;
+        return key_.ReadString(name, value) ? value : fallback;
+    }
+
+private:
+    RegKey key_;
+};
+
+}  // namespace
+
+ProgramEntries ReadProgramEntries() {
+    ProgramEntries result;
+    RegKey key;
+    if (OpenUninstallKey(key) != ERROR_SUCCESS) return result;
+    const std::vector<std::string> names = key.SubKeyNames();
+    key.Close();
+    result.Total = int(names.size());
+    for (const std::string& name : names) {
+        if (name.empty()) continue;
+        const std::string keyPath = std::string(kUninstallKey) + "\\" + name;
+        const EntryValues values(keyPath);
+        if (values.Read("DisplayName", "").empty()) continue;
+
+        ProgramRow row;
+        row.Caption = values.Read("DisplayName", "<Missing name>");
+        row.UninstallCommand = values.Read("UninstallString", "");
+        row.DisplayIcon = values.Read("DisplayIcon", "");
+        row.InstallDateRaw = values.Read("InstallDate", "");
+        row.InstallDateLong = FormatDateLong(row.InstallDateRaw);
+        row.SubKeyName = name;
+
+        TUninstallItemData& r = row.Record;
+        r.KeyRoot = HKEY_LOCAL_MACHINE;
+        r.KeyPath = keyPath;
+        r.ValueName = "UninstallString";
+        r.UninstallString = values.Read("UninstallString", "");
+        r.SubKeyName = name;
+        r.DisplayName = row.Caption;
+        r.Publisher = values.Read("Publisher", "N/A");
+        r.DisplayVersion = values.Read("DisplayVersion", "N/A");
+        r.InstallDate = FormatDateShort(values.Read("InstallDate", "N/A"));
+        r.URLInfoAbout = values.Read("URLInfoAbout", "N/A");
+        r.InstallLocation = values.Read("InstallLocation", "");
+        r.Broken = false;
+        if (!IsCorrectlyInstalled(r)) {
+            r.Broken = true;
+            ++result.Broken;
+        }
+        result.Rows.push_back(std::move(row));
+    }
+    return result;
+}
+
+std::string TotalText(int total) { return std::to_string(total) + " TOTAL Programs Found"; }
+std::string InvalidText(int broken) { return std::to_string(broken) + " INCORRECTLY Installed Programs Found"; }
+std::string CorrectText(int total, int broken) {
+    return std::to_string(total - broken) + " CORRECTLY Installed Programs Found";
+}
+std::string WarningText(int broken) { return std::to_string(broken) + " programs cannot be uninstalled correctly!"; }
+
+}  // namespace quelmar

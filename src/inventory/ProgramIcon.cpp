@@ -1,0 +1,61 @@
+#include "inventory/ProgramIcon.h"
+
+#include <shellapi.h>
+
+#include "inventory/InstallCheck.h"
+
+namespace quelmar {
+
+namespace {
+
+bool IsQuoted(const std::string& t) { return t.size() >= 2 && t.front() == '"' && t.back() == '"'; }
+
+// Draws the first icon of `file` into the bitmap; false when the file has none.
+bool DrawFileIcon(HDC dc, const std::string& file) {
+    if (file.empty()) return false;
+    HICON large = nullptr, small = nullptr;
+    ExtractIconExA(file.c_str(), 0, &large, &small, 1);
+    // ExtractIconEx reports a file that is not an image with the handle value 1.
+    const bool found = small != nullptr && small != reinterpret_cast<HICON>(1);
+    if (found && large && large != reinterpret_cast<HICON>(1))
+        DrawIconEx(dc, 0, 0, large, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0, nullptr, DI_NORMAL);
+    else if (found)
+        DrawIconEx(dc, 0, 0, small, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0, nullptr, DI_NORMAL);
+    if (large && large != reinterpret_cast<HICON>(1)) DestroyIcon(large);
+    if (small && small != reinterpret_cast<HICON>(1)) DestroyIcon(small);
+    return found;
+}
+
+}  // namespace
+
+// Quotes around the whole text go; then words are cut off at the end until an existing file
+// remains. An icon reference with an index ("app.exe,0") therefore names no file.
+std::string IconFilePath(std::string t) {
+    if (IsQuoted(t)) t = t.substr(1, t.size() - 2);
+    while (!t.empty() && !IsExistingFile(t)) {
+        const size_t space = t.rfind(' ');
+        t = space == std::string::npos ? std::string() : t.substr(0, space);
+        if (IsQuoted(t)) t = t.substr(1, t.size() - 2);
+    }
+    return t;
+}
+
+int AddProgramIcon(HIMAGELIST images, const std::string& displayIcon, const std::string& uninstallString,
+                   HICON fallback) {
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 16, 16);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT cell{0, 0, 16, 16};
+    FillRect(dc, &cell, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));  // the list's background
+    if (!DrawFileIcon(dc, IconFilePath(displayIcon)) && !DrawFileIcon(dc, IconFilePath(uninstallString)))
+        DrawIconEx(dc, 0, 0, fallback, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0, nullptr, DI_NORMAL);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    const int index = ImageList_Add(images, bitmap, nullptr);
+    DeleteObject(bitmap);
+    return index;
+}
+
+}  // namespace quelmar

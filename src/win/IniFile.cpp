@@ -1,0 +1,62 @@
+#include "win/IniFile.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "base/AsciiText.h"
+#include "base/DelphiInt.h"
+
+namespace quelmar {
+
+std::optional<std::string> IniFile::ReadString(const std::string& section, const std::string& key) const {
+    // A default nobody writes tells an absent key from an empty value.
+    static const char kAbsent[] = "\x01\x02<absent>\x02\x01";
+    for (DWORD size = 1024; size <= (1u << 20); size *= 4) {
+        std::vector<char> buf(size);
+        const DWORD n = GetPrivateProfileStringA(section.c_str(), key.c_str(), kAbsent, buf.data(), size,
+                                                 fileName_.c_str());
+        if (n < size - 1) {
+            std::string value(buf.data(), n);
+            if (value == kAbsent) return std::nullopt;
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string IniFile::ReadString(const std::string& section, const std::string& key, const std::string& fallback) const {
+    auto v = ReadString(section, key);
+    return v ? *v : fallback;
+}
+
+int IniFile::ReadInteger(const std::string& section, const std::string& key, int fallback) const {
+    auto v = ReadString(section, key);
+    return v ? ParseIntOr(*v, fallback) : fallback;
+}
+
+bool IniFile::ReadFlag(const std::string& section, const std::string& key, bool fallback) const {
+    return ReadInteger(section, key, fallback ? 1 : 0) != 0;
+}
+
+bool IniFile::ReadBoolText(const std::string& section, const std::string& key, bool fallback) const {
+    auto v = ReadString(section, key);
+    if (!v) return fallback;
+    if (AsciiSameText(*v, "True")) return true;
+    if (AsciiSameText(*v, "False")) return false;
+    return fallback;
+}
+
+bool IniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
+    return WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), fileName_.c_str()) != FALSE;
+}
+
+bool IniFile::EraseKey(const std::string& section, const std::string& key) {
+    return WritePrivateProfileStringA(section.c_str(), key.c_str(), nullptr, fileName_.c_str()) != FALSE;
+}
+
+bool IniFile::EraseSection(const std::string& section) {
+    return WritePrivateProfileStringA(section.c_str(), nullptr, nullptr, fileName_.c_str()) != FALSE;
+}
+
+}  // namespace quelmar

@@ -1,0 +1,20 @@
+// A demo program: shows who it is, and as an uninstaller removes its program's Uninstall entry
+// (given as /entry=<subkey>) the way many real uninstallers do, leaving files and settings behind.
+#include <windows.h>
+
+#include <string>
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
+    const std::string args = commandLine ? commandLine : "";
+    const size_t at = args.find("/entry=");
+    if (at != std::string::npos) {
+        std::string entry = args.substr(at + 7);
+        entry = entry.substr(0, entry.find(' '));
+        if (!entry.empty() && entry.find('\\') == std::string::npos)
+            RegDeleteKeyA(HKEY_LOCAL_MACHINE,
+                          ("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + entry).c_str());
+        return 0;
+    }
+    MessageBoxA(nullptr, "This is a demo program installed for trying Quelmar.", DEMO_TITLE, MB_OK | MB_ICONINFORMATION);
+    return 0;
+}

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Builds Quelmar and runs it under Wine in the run prefix, which holds a few demo programs.
+# With a DISPLAY, Quelmar opens there and this waits until it is closed. Without one (or with
+# --screenshot), it runs on a private X display, saves a screenshot of the main window and ends.
+#   tools/run.sh [--screenshot FILE] [--reinstall-demo] [-- arguments for Quelmar]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+export QUELMAR_ROOT=$root QUELMAR_BUILD=$root/build
+
+shot=""
+reinstall=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --screenshot) shot=$2; shift 2;;
+    --reinstall-demo) reinstall=1; shift;;
+    --) shift; break;;
+    *) echo "usage: tools/run.sh [--screenshot FILE] [--reinstall-demo] [-- arguments]" >&2; exit 2;;
+  esac
+done
+[ -z "${DISPLAY:-}" ] && [ -z "$shot" ] && shot=$QUELMAR_BUILD/screenshot.png
+
+"$root/tools/setup.sh"
+cmake -S . -B build/win -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" >/dev/null
+cmake --build build/win -j "$(nproc)" --target Quelmar quelmar_demo
+
+export QUELMAR_PREFIX=$QUELMAR_BUILD/prefix-run
+"$root/tools/prefix.sh"
+[ -n "$shot" ] && export QUELMAR_PRIVATE_X=1
+source "$root/tools/xvfb.sh"
+source "$root/tools/wine-env.sh"
+cleanup() {
+  "$WINESERVER" -k >/dev/null 2>&1 || true
+  [ -n "${QUELMAR_XVFB_PID:-}" ] && kill "$QUELMAR_XVFB_PID" 2>/dev/null || true
+}
+trap cleanup EXIT
+"$WINESERVER" -p
+"$WINE" cmd /c exit </dev/null >/dev/null 2>&1 || true
+
+# The demo programs, installed once (again with --reinstall-demo).
+marker=$WINEPREFIX/.quelmar-demo-installed
+if [ ! -f "$marker" ] || [ "$reinstall" = 1 ]; then
+  mkdir -p "$WINEPREFIX/drive_c/quelmar/demo"
+  cp build/win/demo/*.exe "$WINEPREFIX/drive_c/quelmar/demo/"
+  "$WINE" 'C:\quelmar\demo\demo_setup.exe' 'C:\quelmar\demo' </dev/null
+  touch "$marker"
+fi
+
+if [ -z "$shot" ]; then
+  "$root/tools/wine-run.sh" build/win/bin/Quelmar.exe "$@"
+  exit 0
+fi
+
+"$root/tools/wine-run.sh" build/win/bin/Quelmar.exe "$@" </dev/null >/dev/null 2>&1 &
+for i in $(seq 1 300); do
+  xwininfo -root -tree 2>/dev/null | grep -q '"Quelmar": ("quelmar.exe"' && break
+  sleep 0.1
+done
+sleep 2
+mkdir -p "$(dirname "$shot")"
+import -window root -crop 1280x1024+0+0 "$shot"
+# The main window only, for the README.
+id=$(xwininfo -root -tree | grep '"Quelmar": ("quelmar.exe"' | awk '{print $1}' | head -1 || true)
+if [ -n "$id" ]; then import -window "$id" -frame "$shot" 2>/dev/null || true; fi
+echo "screenshot: $shot"
