@@ -34,7 +34,7 @@ cleanup() {
   [ -n "${QUELMAR_XVFB_PID:-}" ] && kill "$QUELMAR_XVFB_PID" 2>/dev/null || true
 }
 trap cleanup EXIT
-"$WINESERVER" -p
+"$WINESERVER" -p </dev/null >/dev/null 2>&1
 "$WINE" cmd /c exit </dev/null >/dev/null 2>&1 || true
 
 # The demo programs, installed once (again with --reinstall-demo).

@@ -30,7 +30,7 @@ cleanup() {
 }
 trap cleanup EXIT
 # One wineserver for the whole run; without it every test program pays Wine's start-up.
-"$WINESERVER" -p
+"$WINESERVER" -p </dev/null >/dev/null 2>&1
 # Wine's own services start with the first program and inherit its output; start them here with
 # their output closed, or CTest would wait on a pipe they keep open.
 "$WINE" cmd /c exit </dev/null >/dev/null 2>&1 || true

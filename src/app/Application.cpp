@@ -30,6 +30,7 @@ int RunApplication(HINSTANCE, int showCmd) {
     InitMainThreadCalls();
 
     TQuelmarMainForm form;
+    form.OnDestroyed = [] { PostQuitMessage(0); };
     if (!form.Create(GetCommandLineA())) return 1;
     while (!splashDone) {
         WaitMessage();

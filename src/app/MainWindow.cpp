@@ -255,7 +255,7 @@ void TQuelmarMainForm::FormDestroy() {
     StartupImageList = nullptr;
     if (tooltip_) DestroyWindow(tooltip_);
     tooltip_ = nullptr;
-    PostQuitMessage(0);
+    if (OnDestroyed) OnDestroyed();
 }
 
 void TQuelmarMainForm::TimerTimer() {

@@ -71,6 +71,8 @@ public:
 
     // Run by the timer for a folder named on the command line; the folder uninstall by default.
     std::function<void(const std::string&)> OnFolderUninstall;
+    // Run at the end of FormDestroy; the application ends its message loop here.
+    std::function<void()> OnDestroyed;
 
     // --- Operations ---
     void DisableNavigation();

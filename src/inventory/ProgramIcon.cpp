@@ -14,16 +14,16 @@ bool IsQuoted(const std::string& t) { return t.size() >= 2 && t.front() == '"' &
 bool DrawFileIcon(HDC dc, const std::string& file) {
     if (file.empty()) return false;
     HICON large = nullptr, small = nullptr;
-    ExtractIconExA(file.c_str(), 0, &large, &small, 1);
-    // ExtractIconEx reports a file that is not an image with the handle value 1.
-    const bool found = small != nullptr && small != reinterpret_cast<HICON>(1);
-    if (found && large && large != reinterpret_cast<HICON>(1))
-        DrawIconEx(dc, 0, 0, large, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0, nullptr, DI_NORMAL);
-    else if (found)
-        DrawIconEx(dc, 0, 0, small, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0, nullptr, DI_NORMAL);
-    if (large && large != reinterpret_cast<HICON>(1)) DestroyIcon(large);
-    if (small && small != reinterpret_cast<HICON>(1)) DestroyIcon(small);
-    return found;
+    const UINT extracted = ExtractIconExA(file.c_str(), 0, &large, &small, 1);
+    // A file that is no image gives the small handle 1; some systems report it only through the
+    // count and leave the handles undefined, so both are checked.
+    const auto valid = [](HICON h) { return h != nullptr && h != reinterpret_cast<HICON>(1); };
+    if (extracted == 0 || extracted == UINT(-1) || !valid(small)) return false;
+    DrawIconEx(dc, 0, 0, valid(large) ? large : small, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
+               0, nullptr, DI_NORMAL);
+    if (valid(large)) DestroyIcon(large);
+    DestroyIcon(small);
+    return true;
 }
 
 }  // namespace

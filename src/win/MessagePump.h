@@ -9,7 +9,8 @@ namespace quelmar {
 bool ProcessMessages();
 
 // Waits until `handle` is signalled or `timeoutMs` has passed, dispatching messages (sent and
-// posted) as they arrive, without spinning. Returns true when the handle was signalled.
+// posted) as they arrive, without spinning. Returns true when the handle was signalled. Once
+// WM_QUIT is seen it is left queued and only sent messages are served until the wait ends.
 bool WaitWithMessages(HANDLE handle, DWORD timeoutMs = INFINITE);
 
 }  // namespace quelmar

@@ -29,7 +29,7 @@ TEST(FormatDateShort, Cases) {
     EXPECT_EQ(FormatDateShort("20091201"), "01/12/2009");
     EXPECT_EQ(FormatDateShort("abcdefgh"), "gh/ef/abcd");  // no digit check
     EXPECT_EQ(FormatDateShort("N/A"), "N/A");
-    EXPECT_EQ(FormatDateShort("2009-1-1"), "-1/1-/2009");
+    EXPECT_EQ(FormatDateShort("2009-1-1"), "-1/-1/2009");
     EXPECT_EQ(FormatDateShort("200901"), "200901");
 }
 

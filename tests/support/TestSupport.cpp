@@ -87,3 +87,36 @@ TempRegKey::TempRegKey(HKEY root, const std::string& path) : root_(root), path_(
 TempRegKey::~TempRegKey() { DeleteKeyTree(root_, path_); }
 
 }  // namespace quelmar::test
+
+#include <vector>
+
+namespace quelmar::test {
+
+namespace {
+const char kUninstall[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+}
+
+SeededUninstallEntry::SeededUninstallEntry(const std::string& subKey, const Values& values) : subKey_(subKey) {
+    RegKey key;
+    key.Create(HKEY_LOCAL_MACHINE, KeyPath());
+    for (const auto& [name, value] : values) key.WriteString(name, value);
+}
+
+SeededUninstallEntry::~SeededUninstallEntry() { DeleteKeyTree(HKEY_LOCAL_MACHINE, KeyPath()); }
+
+std::string SeededUninstallEntry::KeyPath() const { return kUninstall + subKey_; }
+
+ScopedEnvironment::ScopedEnvironment(const std::string& name, const std::string& value) : name_(name) {
+    const DWORD n = GetEnvironmentVariableA(name.c_str(), nullptr, 0);
+    had_ = n > 0;
+    if (had_) {
+        std::vector<char> buf(n);
+        GetEnvironmentVariableA(name.c_str(), buf.data(), n);
+        old_ = buf.data();
+    }
+    SetEnvironmentVariableA(name.c_str(), value.c_str());
+}
+
+ScopedEnvironment::~ScopedEnvironment() { SetEnvironmentVariableA(name_.c_str(), had_ ? old_.c_str() : nullptr); }
+
+}  // namespace quelmar::test

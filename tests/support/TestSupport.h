@@ -51,3 +51,37 @@ private:
 void DeleteTestFolder(const std::string& path);
 
 }  // namespace quelmar::test
+
+#include <utility>
+#include <vector>
+
+namespace quelmar::test {
+
+// An entry under the machine's Uninstall key, with text values, removed afterwards.
+class SeededUninstallEntry {
+public:
+    using Values = std::vector<std::pair<std::string, std::string>>;
+    SeededUninstallEntry(const std::string& subKey, const Values& values);
+    ~SeededUninstallEntry();
+    SeededUninstallEntry(const SeededUninstallEntry&) = delete;
+    SeededUninstallEntry& operator=(const SeededUninstallEntry&) = delete;
+    const std::string& SubKey() const { return subKey_; }
+    std::string KeyPath() const;   // below HKEY_LOCAL_MACHINE
+
+private:
+    std::string subKey_;
+};
+
+// Sets an environment variable for one scope and puts the old value back.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const std::string& name, const std::string& value);
+    ~ScopedEnvironment();
+
+private:
+    std::string name_;
+    std::string old_;
+    bool had_;
+};
+
+}  // namespace quelmar::test

@@ -1,0 +1,376 @@
+// The main window, created in this process and driven through its handlers: settings, first run,
+// lists, the start timer, navigation, layout, the program list and its details and sorting.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "app/AppPaths.h"
+#include "app/MainWindow.h"
+#include "support/TestSupport.h"
+#include "win/Controls.h"
+#include "win/IniFile.h"
+#include "win/MessagePump.h"
+#include "win/RegKey.h"
+
+using namespace quelmar;
+using namespace quelmar::test;
+
+namespace {
+
+std::string WindowsFolder() {
+    char buf[MAX_PATH] = {};
+    GetWindowsDirectoryA(buf, MAX_PATH);
+    return std::string(buf) + "\\";
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return {};
+    std::string text(GetFileSize(h, nullptr), '\0');
+    DWORD n = 0;
+    ReadFile(h, text.data(), DWORD(text.size()), &n, nullptr);
+    CloseHandle(h);
+    return text;
+}
+
+// Keeps the form-state and application ini files as they were before a test.
+class IniFilesKept {
+public:
+    IniFilesKept() : formState_(WindowsFolder() + kFormStateFile), app_(AppIniPath()) {
+        formStateText_ = ReadWholeFile(formState_);
+        appText_ = ReadWholeFile(app_);
+        DeleteFileA(formState_.c_str());
+        DeleteFileA(app_.c_str());
+    }
+    ~IniFilesKept() {
+        WritePrivateProfileStringA(nullptr, nullptr, nullptr, kFormStateFile);  // flush the profile cache
+        Restore(formState_, formStateText_);
+        Restore(app_, appText_);
+    }
+    const std::string& FormStatePath() const { return formState_; }
+
+private:
+    static void Restore(const std::string& path, const std::string& text) {
+        DeleteFileA(path.c_str());
+        if (!text.empty()) WriteFileText(path, text);
+    }
+    std::string formState_, app_, formStateText_, appText_;
+};
+
+std::string ItemText(HWND list, int row, int column) {
+    char buf[1024] = {};
+    ListView_GetItemText(list, row, column, buf, sizeof buf);
+    return buf;
+}
+
+int RowOf(HWND list, const std::string& caption) {
+    for (int i = 0; i < ListView_GetItemCount(list); ++i)
+        if (ItemText(list, i, 0) == caption) return i;
+    return -1;
+}
+
+void SelectRow(HWND list, int row) {
+    ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+}
+
+}  // namespace
+
+TEST(MainWindow, DefaultSettingsWithoutFormStateFile) {
+    IniFilesKept kept;
+    TQuelmarMainForm form;
+    ASSERT_TRUE(form.Create("Quelmar.exe"));
+    form.Show(SW_SHOWNOACTIVATE);
+    EXPECT_TRUE(IsChecked(form.radioLight));
+    EXPECT_FALSE(IsChecked(form.radioOptimum));
+    EXPECT_FALSE(IsChecked(form.radioStandard));
+    EXPECT_TRUE(IsChecked(form.chkAutoUpdate));
+    EXPECT_FALSE(IsChecked(form.chkRegBackup));
+    EXPECT_EQ(GetWindowTextString(form.editDir), ExecutableFolder() + "Backups");
+    EXPECT_EQ(form.ActivePage(), kScanPage);
+    EXPECT_TRUE(IsChecked(form.btnPrograms));
+    RECT client;
+    GetClientRect(form.Handle(), &client);
+    EXPECT_EQ(client.right, 810);
+    EXPECT_EQ(client.bottom, 553);
+    EXPECT_EQ(GetWindowTextString(form.Handle()), "Quelmar");
+}
+
+TEST(MainWindow, SettingsSurviveARestart) {
+    IniFilesKept kept;
+    {
+        TQuelmarMainForm form;
+        ASSERT_TRUE(form.Create("Quelmar.exe"));
+        form.Show(SW_SHOWNOACTIVATE);
+        SetChecked(form.radioLight, false);
+        SetChecked(form.radioOptimum, true);
+        SetChecked(form.chkAutoUpdate, false);
+        SetChecked(form.chkRegBackup, true);
+        SetWindowTextString(form.editDir, "C:\\No Such Folder\\Reg");
+        form.Close();
+    }
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, kFormStateFile);
+    const std::string text = ReadWholeFile(kept.FormStatePath());
+    for (const char* line : {"[TQuelmarMainForm]", "radioLight_Checked=False", "radioOptimum_Checked=True",
+                             "chkAutoUpdate_Checked=False", "chkRegBackup_Checked=True",
+                             "editDir_Text=C:\\No Such Folder\\Reg", "radioStandard_Checked=False"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+
+    TQuelmarMainForm again;
+    ASSERT_TRUE(again.Create("Quelmar.exe"));
+    again.Show(SW_SHOWNOACTIVATE);
+    EXPECT_FALSE(IsChecked(again.radioLight));
+    EXPECT_TRUE(IsChecked(again.radioOptimum));
+    EXPECT_FALSE(IsChecked(again.chkAutoUpdate));
+    EXPECT_TRUE(IsChecked(again.chkRegBackup));
+    EXPECT_EQ(GetWindowTextString(again.editDir), "C:\\No Such Folder\\Reg") << "kept although it does not exist";
+}
+
+TEST(MainWindow, FirstRunIsRecordedOnce) {
+    IniFilesKept kept;
+    IniFile ini(AppIniPath());
+    const struct { const char* stored; const char* after; } cases[] = {
+        {nullptr, "0"}, {"1", "0"}, {"0", "0"}, {"yes", "0"}, {"7", "0"},
+    };
+    for (const auto& c : cases) {
+        ini.EraseSection("Settings");
+        if (c.stored) ini.WriteString("Settings", "FirstRun", c.stored);
+        TQuelmarMainForm form;
+        ASSERT_TRUE(form.Create("Quelmar.exe"));
+        EXPECT_TRUE(form.FirstShowPending);
+        form.Show(SW_SHOWNOACTIVATE);
+        EXPECT_FALSE(form.FirstShowPending);
+        EXPECT_EQ(ini.ReadString("Settings", "FirstRun", "<absent>"), c.after) << (c.stored ? c.stored : "absent");
+    }
+}
+
+TEST(MainWindow, ListsAfterCreation) {
+    TQuelmarMainForm form;
+    ASSERT_TRUE(form.Create("Quelmar.exe"));
+    for (StringList* list : {form.SearchRoots.get(), form.SearchTerms.get(), form.LibraryFindings.get(),
+                             form.FoundFiles.get(), form.FoundFolders.get(), form.FoundShortcuts.get(),
+                             form.FoundRegKeys.get(), form.FoundRegValues.get()}) {
+        ASSERT_NE(list, nullptr);
+        list->Add("C:\\Program Files\\Acme");
+        list->Add("c:\\PROGRAM FILES\\acme");
+        list->Add("C:\\Alpha");
+        ASSERT_EQ(list->Count(), 2u);
+        EXPECT_EQ((*list)[0], "C:\\Alpha");
+    }
+    ASSERT_NE(form.WalkResults, nullptr);
+    form.WalkResults->Add("b");
+    form.WalkResults->Add("a");
+    form.WalkResults->Add("b");
+    EXPECT_EQ(form.WalkResults->Count(), 3u);
+    EXPECT_EQ((*form.WalkResults)[0], "b");
+}
+
+TEST(MainWindow, StartTimerHandsAnExistingFolderToTheFolderUninstall) {
+    TempFolder dir("timer");
+    ASSERT_TRUE(WriteFileText(dir / "file.txt", "x"));
+    const struct { std::string commandLine; bool runs; std::string folder; } cases[] = {
+        {"Quelmar.exe", false, ""},
+        {"Quelmar.exe \"   \"", false, ""},
+        {"Quelmar.exe \"" + dir / "file.txt\"", false, ""},
+        {"Quelmar.exe \"" + dir / "missing\"", false, ""},
+        {"Quelmar.exe \"" + dir.Path() + "\"", true, dir.Path()},
+        {"Quelmar.exe " + dir / "." , true, dir / "."},
+    };
+    for (const auto& c : cases) {
+        TQuelmarMainForm form;
+        std::vector<std::string> calls;
+        form.OnFolderUninstall = [&](const std::string& f) { calls.push_back(f); };
+        ASSERT_TRUE(form.Create(c.commandLine));
+        // Several timer periods: the timer fires once and never again.
+        HANDLE never = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        WaitWithMessages(never, 450);
+        CloseHandle(never);
+        ASSERT_EQ(calls.size(), c.runs ? 1u : 0u) << c.commandLine;
+        if (c.runs) EXPECT_EQ(calls[0], c.folder);
+    }
+}
+
+TEST(MainWindow, NavigationPagesAndPressedStates) {
+    TQuelmarMainForm form;
+    ASSERT_TRUE(form.Create("Quelmar.exe"));
+    const struct { void (TQuelmarMainForm::*click)(); int page; HWND TQuelmarMainForm::*down; } steps[] = {
+        {&TQuelmarMainForm::btnBackupsClick, kBackupsPage, &TQuelmarMainForm::btnBackups},
+        {&TQuelmarMainForm::btnSettingsClick, kSettingsPage, &TQuelmarMainForm::btnSettings},
+        {&TQuelmarMainForm::btnProgramsClick, kScanPage, &TQuelmarMainForm::btnPrograms},
+        {&TQuelmarMainForm::btnSettingsClick, kSettingsPage, &TQuelmarMainForm::btnSettings},
+        {&TQuelmarMainForm::btnViewProgramListClick, kScanPage, &TQuelmarMainForm::btnPrograms},
+    };
+    for (const auto& s : steps) {
+        (form.*s.click)();
+        EXPECT_EQ(form.ActivePage(), s.page);
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(IsVisible(form.Pages[i]), i == s.page);
+        for (HWND b : {form.btnPrograms, form.btnBackups, form.btnSettings}) EXPECT_EQ(IsChecked(b), b == form.*s.down);
+    }
+    // A real click on a navigation button goes through the window's procedure.
+    SendMessageA(form.btnBackups, BM_CLICK, 0, 0);
+    EXPECT_EQ(form.ActivePage(), kBackupsPage);
+
+    form.DisableNavigation();
+    for (HWND b : {form.btnPrograms, form.btnBackups, form.btnSettings}) EXPECT_FALSE(IsWindowEnabled(b));
+    form.EnableNavigation();
+    for (HWND b : {form.btnPrograms, form.btnBackups, form.btnSettings}) EXPECT_TRUE(IsWindowEnabled(b));
+}
+
+TEST(MainWindow, ResizeKeepsButtonsAtTheLowerRight) {
+    TQuelmarMainForm form;
+    ASSERT_TRUE(form.Create("Quelmar.exe"));
+    for (SIZE size : {SIZE{1000, 700}, SIZE{700, 500}}) {
+        SetWindowPos(form.Handle(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
+        RECT page;
+        GetClientRect(form.Pages[0], &page);
+        const int W = page.right, H = page.bottom;
+        const struct { HWND control; int left; int top; } expected[] = {
+            {form.btnFixNow, W - 214, H - 72},         {form.btnUninstallProgram, W - 132, H - 86},
+            {form.btnDeleteProgram, W - 132, H - 50},  {form.btnRestoreBackup, W - 134, H - 40},
+            {form.btnDeleteBackup, W - 268, H - 40},   {form.btnViewProgramList, W - 98, -1},
+            {form.btnBackupNow, W - 267, -1},           {form.btnRestoreNow, W - 136, -1},
+        };
+        for (const auto& e : expected) {
+            const RECT r = ControlRect(e.control);
+            EXPECT_EQ(r.left, e.left);
+            if (e.top >= 0) EXPECT_EQ(r.top, e.top);
+        }
+    }
+    MINMAXINFO info{};
+    SendMessageA(form.Handle(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(info.ptMinTrackSize.x, 217);
+    EXPECT_EQ(info.ptMinTrackSize.y, 42);
+    EXPECT_EQ(info.ptMaxTrackSize.x, 1680);
+    EXPECT_EQ(info.ptMaxTrackSize.y, 1050);
+}
+
+TEST(MainWindow, ProgramListCountersAndRebuildMessage) {
+    TempFolder dir("list");
+    ASSERT_TRUE(WriteFileText(dir / "u.exe", "MZ"));
+    SeededUninstallEntry good(UniqueName("QmGood"), {{"DisplayName", "QmGood Program"}, {"UninstallString", dir / "u.exe"},
+                                                     {"InstallDate", "20091201"}});
+    SeededUninstallEntry bad(UniqueName("QmBad"), {{"DisplayName", "QmBad Program"}, {"UninstallString", dir / "gone.exe"}});
+    TQuelmarMainForm form;
+    ASSERT_TRUE(form.Create("Quelmar.exe"));
+    const int goodRow = RowOf(form.UninstallList, "QmGood Program");
+    ASSERT_GE(goodRow, 0);
+    EXPECT_EQ(ItemText(form.UninstallList, goodRow, 1), dir / "u.exe");
+    EXPECT_EQ(ItemText(form.UninstallList, goodRow, 2), "1st of December, 2009");
+    ASSERT_GE(RowOf(form.UninstallList, "QmBad Program"), 0);
+    EXPECT_TRUE(form.ProgramAt(RowOf(form.UninstallList, "QmBad Program"))->Record.Broken);
+    EXPECT_EQ(ImageList_GetImageCount(form.StartupImageList), ListView_GetItemCount(form.UninstallList));
+
+    const std::string warning = GetWindowTextString(form.lblWarning);
+    EXPECT_NE(warning.find(" programs cannot be uninstalled correctly!"), std::string::npos) << warning;
+    for (HWND c : {form.lblWarning, form.shapeWarn, form.panelWarn, form.btnFixNow}) EXPECT_TRUE(IsVisible(c));
+
+    // The monitor's message rebuilds, unless an operation of the window is running.
+    const int rows = ListView_GetItemCount(form.UninstallList);
+    SeededUninstallEntry later(UniqueName("QmLater"), {{"DisplayName", "QmLater Program"}});
+    form.Busy = true;
+    SendMessageA(form.Handle(), WM_REGMONITOR_CHANGE, 0, 0);
+    EXPECT_EQ(RowOf(form.UninstallList, "QmLater Program"), -1);
+    form.Busy = false;
+    SendMessageA(form.Handle(), WM_REGMONITOR_CHANGE, 0, 0);
+    EXPECT_GE(RowOf(form.UninstallList, "QmLater Program"), 0);
+    EXPECT_EQ(ListView_GetItemCount(form.UninstallList), rows + 1);
+}
+
+TEST(MainWindow, WarningHiddenWithoutBrokenEntries) {
+    // The test prefix holds only what tests seed; a correct entry alone gives no warning.
+    TQuelmarMainForm form;
+    ASSERT_TRUE(form.Create("Quelmar.exe"));
+    bool anyBroken = false;
+    for (int i = 0; i < ListView_GetItemCount(form.UninstallList); ++i) anyBroken |= form.ProgramAt(i)->Record.Broken;
+    if (anyBroken) GTEST_SKIP() << "the prefix holds a broken entry of another test";
+    for (HWND c : {form.lblWarning, form.shapeWarn, form.panelWarn, form.btnFixNow}) EXPECT_FALSE(IsVisible(c));
+    EXPECT_EQ(GetWindowTextString(form.lblInvalid), "0 INCORRECTLY Installed Programs Found");
+}
+
+TEST(MainWindow, DetailsFollowTheSelection) {
+    TempFolder dir("details");
+    ASSERT_TRUE(WriteFileText(dir / "u.exe", "MZ"));
+    SeededUninstallEntry web(UniqueName("QmWeb"), {{"DisplayName", "QmWeb"}, {"UninstallString", dir / "u.exe"},
+                                                   {"Publisher", "Acme"}, {"DisplayVersion", "2.0"},
+                                                   {"InstallDate", "20100305"}, {"URLInfoAbout", "https://acme.example"},
+                                                   {"InstallLocation", dir.Path()}});
+    SeededUninstallEntry bare(UniqueName("QmBare"), {{"DisplayName", "QmBare"}, {"UninstallString", dir / "u.exe"}});
+    SeededUninstallEntry emptyUrl(UniqueName("QmEmptyUrl"), {{"DisplayName", "QmEmptyUrl"}, {"URLInfoAbout", ""}});
+    SeededUninstallEntry pathUrl(UniqueName("QmPathUrl"), {{"DisplayName", "QmPathUrl"}, {"URLInfoAbout", "C:\\x.exe"}});
+    TQuelmarMainForm form;
+    ASSERT_TRUE(form.Create("Quelmar.exe"));
+    EXPECT_EQ(GetWindowTextString(form.lblProgName), "N/A");
+    EXPECT_FALSE(IsVisible(form.imgOK));
+    EXPECT_FALSE(IsVisible(form.imgNotOK));
+
+    SelectRow(form.UninstallList, RowOf(form.UninstallList, "QmWeb"));
+    EXPECT_EQ(GetWindowTextString(form.lblProgName), "QmWeb");
+    EXPECT_EQ(GetWindowTextString(form.lblPublisher), "Acme");
+    EXPECT_EQ(GetWindowTextString(form.lblVersion), "2.0");
+    EXPECT_EQ(GetWindowTextString(form.lblInstallDate), "05/03/2010");
+    EXPECT_EQ(GetWindowTextString(form.lblURL), "https://acme.example");
+    EXPECT_EQ(GetWindowTextString(form.lblLocation), dir.Path());
+    EXPECT_TRUE(form.UrlLinkLook());
+    EXPECT_TRUE(IsVisible(form.imgOK));
+    EXPECT_FALSE(IsVisible(form.imgNotOK));
+
+    // The uninstaller deleted after the build: the details re-test, the row keeps its colour.
+    DeleteFileA((dir / "u.exe").c_str());
+    SelectRow(form.UninstallList, RowOf(form.UninstallList, "QmBare"));
+    EXPECT_TRUE(IsVisible(form.imgNotOK));
+    EXPECT_FALSE(IsVisible(form.imgOK));
+    EXPECT_FALSE(form.SelectedProgram()->Record.Broken);
+    EXPECT_EQ(GetWindowTextString(form.lblURL), "N/A");
+    EXPECT_EQ(GetWindowTextString(form.lblLocation), "");
+    EXPECT_FALSE(form.UrlLinkLook());
+
+    SelectRow(form.UninstallList, RowOf(form.UninstallList, "QmEmptyUrl"));
+    EXPECT_EQ(GetWindowTextString(form.lblURL), "");
+    EXPECT_FALSE(form.UrlLinkLook());
+    SelectRow(form.UninstallList, RowOf(form.UninstallList, "QmPathUrl"));
+    EXPECT_EQ(GetWindowTextString(form.lblURL), "C:\\x.exe");
+    EXPECT_FALSE(form.UrlLinkLook()) << "a path from the registry is shown, never opened";
+
+    form.BuildProgramList();
+    EXPECT_EQ(GetWindowTextString(form.lblProgName), "N/A");
+    EXPECT_FALSE(IsVisible(form.imgNotOK));
+}
+
+TEST(MainWindow, SortingByColumns) {
+    SeededUninstallEntry b(UniqueName("QmSortB"), {{"DisplayName", "qmsort Beta"}, {"InstallDate", "20200101"},
+                                                   {"UninstallString", "b"}});
+    SeededUninstallEntry a(UniqueName("QmSortA"), {{"DisplayName", "QmSort alpha"}, {"InstallDate", "20191231"},
+                                                   {"UninstallString", "c"}});
+    SeededUninstallEntry c(UniqueName("QmSortC"), {{"DisplayName", "QmSort Gamma"}, {"UninstallString", "a"}});
+    TQuelmarMainForm form;
+    ASSERT_TRUE(form.Create("Quelmar.exe"));
+    const auto order = [&] {
+        std::vector<std::string> names;
+        for (int i = 0; i < ListView_GetItemCount(form.UninstallList); ++i) {
+            const std::string name = ItemText(form.UninstallList, i, 0);
+            if (name.rfind("QmSort", 0) == 0 || name.rfind("qmsort", 0) == 0) names.push_back(name);
+        }
+        return names;
+    };
+    const std::vector<std::string> registryOrder = order();
+    using V = std::vector<std::string>;
+    form.UninstallListColumnClick(0);
+    EXPECT_EQ(order(), (V{"QmSort alpha", "qmsort Beta", "QmSort Gamma"}));
+    form.UninstallListColumnClick(0);
+    EXPECT_EQ(order(), (V{"QmSort Gamma", "qmsort Beta", "QmSort alpha"}));
+    form.UninstallListColumnClick(2);  // another column sorts in the direction last used
+    EXPECT_EQ(order(), (V{"qmsort Beta", "QmSort alpha", "QmSort Gamma"})) << "raw dates, missing date last";
+    form.UninstallListColumnClick(2);
+    EXPECT_EQ(order(), (V{"QmSort Gamma", "QmSort alpha", "qmsort Beta"})) << "missing date first";
+    form.UninstallListColumnClick(1);
+    EXPECT_EQ(order(), (V{"QmSort Gamma", "qmsort Beta", "QmSort alpha"}));
+
+    form.BuildProgramList();
+    EXPECT_EQ(order(), registryOrder) << "a rebuild shows the registry's order";
+    EXPECT_EQ(form.SortColumn, 1);
+    EXPECT_TRUE(form.SortAscending);
+}
