@@ -40,7 +40,8 @@ bool TerminateProcessByPath(const std::string& path) {
     try {
         for (int i = 0; i < list.Count() && !matched; ++i) {
             const TProcess* p = list.Items(i);
-            if (p->FileName.empty()) continue;
+            // Never this program itself, should it lie among the files being removed.
+            if (p->FileName.empty() || p->ProcessId == GetCurrentProcessId()) continue;
             if (AsciiUpperCase(CandidateExecutablePath(p->FilePath, p->FileName)) == wanted) {
                 found = p->ProcessId;
                 matched = true;

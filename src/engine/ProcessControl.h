@@ -16,8 +16,8 @@ std::string CandidateExecutablePath(const std::string& filePath, const std::stri
 
 // Terminates the first listed process whose executable is `path` (ASCII letters compared without
 // regard to case). True when one was found and terminated; a second instance of the same
-// executable stays running until the next call. Errors of taking the process snapshot reach the
-// caller.
+// executable stays running until the next call. This program's own process is never matched.
+// Errors of taking the process snapshot reach the caller.
 bool TerminateProcessByPath(const std::string& path);
 
 // Terminates a process with exit code 0 and waits briefly until it has ended, so that its

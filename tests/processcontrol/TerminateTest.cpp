@@ -69,6 +69,12 @@ TEST(TerminateProcessByPath, ProgramNotRunningIsNotFound) {
     EXPECT_FALSE(TerminateProcessByPath(""));
 }
 
+TEST(TerminateProcessByPath, NeverEndsThisProgram) {
+    char self[MAX_PATH * 4];
+    const DWORD n = GetModuleFileNameA(nullptr, self, sizeof self);
+    EXPECT_FALSE(TerminateProcessByPath(std::string(self, n)));
+}
+
 TEST(TerminateProcessByPath, TerminatedProgramCanBeDeletedRightAway) {
     // The caller deletes the found files next: the process must be gone, not just told to go.
     TempFolder folder("kdel");
