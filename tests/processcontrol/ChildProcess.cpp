@@ -44,6 +44,14 @@ int ChildProcess::WaitExitCode(DWORD timeoutMs) const {
     return int(code);
 }
 
+RunningCopy::RunningCopy(const std::string& name, DWORD sleepMs, int exitCode)
+    : folder("child"), exe([&] {
+          const std::string path = folder / name;
+          CopyChildProgram(path);
+          return path;
+      }()),
+      process(exe, sleepMs, exitCode) {}
+
 DWORD PrivilegeAttributes(const char* name) {
     LUID luid{};
     if (!LookupPrivilegeValueA(nullptr, name, &luid)) return ~0u;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/TestSupport.h"
 #include "win/Handle.h"
 
 namespace quelmar::test {
@@ -30,6 +31,16 @@ public:
 private:
     UniqueHandle process_;
     DWORD id_ = 0;
+};
+
+// A fresh copy of the fixture program named `name` in its own test folder, running. Members end
+// in reverse order: the process before its folder.
+struct RunningCopy {
+    explicit RunningCopy(const std::string& name, DWORD sleepMs = 60000, int exitCode = 0);
+
+    TempFolder folder;
+    std::string exe;
+    ChildProcess process;
 };
 
 // The privilege's attributes in this process's token; ~0u when the token does not hold it.

@@ -12,7 +12,7 @@ namespace quelmar {
 namespace {
 
 using test::ChildProcess;
-using test::CopyChildProgram;
+using test::RunningCopy;
 using test::TempFolder;
 
 const TProcess* Find(const TProcessList& list, DWORD id) {
@@ -28,10 +28,9 @@ bool HasModule(const TProcess& p, const std::string& folder, const std::string& 
 }
 
 TEST(ProcessList, ListsARunningChildWithItsExecutableAndModules) {
-    TempFolder folder("plist");
-    const std::string exe = folder / "listed child.exe";
-    ASSERT_TRUE(CopyChildProgram(exe));
-    ChildProcess child(exe);
+    RunningCopy copy("listed child.exe");
+    const ChildProcess& child = copy.process;
+    const TempFolder& folder = copy.folder;
     ASSERT_TRUE(child.Running());
 
     TProcessList list;
@@ -54,25 +53,23 @@ TEST(ProcessList, ListsARunningChildWithItsExecutableAndModules) {
 }
 
 TEST(ProcessList, SnapshotServiceListsTheSameChild) {
-    TempFolder folder("psnap");
-    const std::string exe = folder / "snap.exe";
-    ASSERT_TRUE(CopyChildProgram(exe));
-    ChildProcess child(exe);
+    RunningCopy copy("snap.exe");
+    const ChildProcess& child = copy.process;
+    ASSERT_TRUE(child.Running());
 
     ASSERT_TRUE(LoadToolHelp());
     TProcessList list(ProcessSource::Snapshot);
     const TProcess* p = Find(list, child.Id());
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(AsciiSameText(p->FileName, "snap.exe")) << p->FileName;
-    EXPECT_TRUE(HasModule(*p, folder.Path(), "snap.exe"));
+    EXPECT_TRUE(HasModule(*p, copy.folder.Path(), "snap.exe"));
 }
 
 TEST(ProcessList, IdentifiersAndModulesAreReadWhateverTheirNumber) {
     // A buffer that starts too small must grow until the list is complete, not cut it.
-    TempFolder folder("pgrow");
-    const std::string exe = folder / "grow.exe";
-    ASSERT_TRUE(CopyChildProgram(exe));
-    ChildProcess child(exe);
+    RunningCopy copy("grow.exe");
+    const ChildProcess& child = copy.process;
+    ASSERT_TRUE(child.Running());
 
     const std::vector<DWORD> ids = EnumerateProcessIds(1);
     EXPECT_GT(ids.size(), 2u);

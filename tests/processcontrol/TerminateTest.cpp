@@ -12,6 +12,7 @@ namespace {
 
 using test::ChildProcess;
 using test::CopyChildProgram;
+using test::RunningCopy;
 using test::TempFolder;
 
 std::string SystemFolder() {
@@ -77,14 +78,11 @@ TEST(TerminateProcessByPath, NeverEndsThisProgram) {
 
 TEST(TerminateProcessByPath, TerminatedProgramCanBeDeletedRightAway) {
     // The caller deletes the found files next: the process must be gone, not just told to go.
-    TempFolder folder("kdel");
-    const std::string exe = folder / "busy.exe";
-    ASSERT_TRUE(CopyChildProgram(exe));
-    ChildProcess child(exe);
-    ASSERT_TRUE(child.Running());
-    ASSERT_TRUE(TerminateProcessByPath(exe));
-    EXPECT_FALSE(child.Running());
-    EXPECT_TRUE(DeleteFileA(exe.c_str())) << GetLastError();
+    RunningCopy copy("busy.exe");
+    ASSERT_TRUE(copy.process.Running());
+    ASSERT_TRUE(TerminateProcessByPath(copy.exe));
+    EXPECT_FALSE(copy.process.Running());
+    EXPECT_TRUE(DeleteFileA(copy.exe.c_str())) << GetLastError();
 }
 
 TEST(CandidateExecutablePath, UsesTheSystemFolderWhenTheReportedFolderIsMissing) {
@@ -100,13 +98,10 @@ TEST(CandidateExecutablePath, UsesTheSystemFolderWhenTheReportedFolderIsMissing)
 }
 
 TEST(KillProcess, EndsTheProcessWithExitCodeZeroOrFailsSilently) {
-    TempFolder folder("kpid");
-    const std::string exe = folder / "pid.exe";
-    ASSERT_TRUE(CopyChildProgram(exe));
-    ChildProcess child(exe, 60000, 5);
-    ASSERT_TRUE(child.Running());
-    EXPECT_TRUE(KillProcess(child.Id()));
-    EXPECT_EQ(child.WaitExitCode(0), 0);
+    RunningCopy copy("pid.exe", 60000, 5);
+    ASSERT_TRUE(copy.process.Running());
+    EXPECT_TRUE(KillProcess(copy.process.Id()));
+    EXPECT_EQ(copy.process.WaitExitCode(0), 0);
     EXPECT_FALSE(KillProcess(0));
     EXPECT_FALSE(KillProcess(0xFFFFFFF0));
 }
