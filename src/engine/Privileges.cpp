@@ -46,33 +46,28 @@ DWORD AdjustPrivilege(const std::string& name, DWORD attributes) {
 
 DWORD AdjustPrivilegeQuietly(const std::string& name, DWORD attributes) {
     try {
-        UniqueHandle token = OpenOwnToken();
-        if (!token) return 0;
-        LUID luid{};
-        LookupPrivilegeValueA(nullptr, name.c_str(), &luid);
-        TOKEN_PRIVILEGES previous;
-        if (!AdjustOne(token.Get(), luid, attributes, previous)) throw QuelmarError("Could not Setup privileges");
-        return PreviousAttributes(previous, attributes);
+        return AdjustPrivilege(name, attributes);
     } catch (const QuelmarError&) {
-        return 0;
+        return 0;  // callers pass the 0 back, which leaves the privilege disabled at worst
     }
 }
 
 bool EnablePrivilege(const std::string& name, bool enable) {
     if (!IsNtPlatform(SystemVersion())) return true;
+    // A stale code of an earlier call must not be taken for this call's.
     SetLastError(ERROR_SUCCESS);
-    {
-        UniqueHandle token = OpenOwnToken();
-        if (token) {
-            LUID luid{};
-            if (LookupPrivilegeValueA(nullptr, name.c_str(), &luid)) {
-                TOKEN_PRIVILEGES previous;
-                // ERROR_NOT_ALL_ASSIGNED arrives as the last error of a call that succeeded.
-                AdjustOne(token.Get(), luid, enable ? SE_PRIVILEGE_ENABLED : 0, previous);
-            }
+    UniqueHandle token = OpenOwnToken();
+    if (token) {
+        LUID luid{};
+        if (LookupPrivilegeValueA(nullptr, name.c_str(), &luid)) {
+            TOKEN_PRIVILEGES previous;
+            // ERROR_NOT_ALL_ASSIGNED (a privilege the account lacks) arrives as the last error of a
+            // call that succeeded.
+            AdjustOne(token.Get(), luid, enable ? SE_PRIVILEGE_ENABLED : 0, previous);
         }
     }
-    const DWORD err = GetLastError();
+    const DWORD err = GetLastError();  // read before closing the token, which must not mask it
+    token.Reset();
     if (err == ERROR_SUCCESS) return true;
     throw OSError(err);
 }

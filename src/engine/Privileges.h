@@ -12,8 +12,8 @@ namespace quelmar {
 DWORD AdjustPrivilege(const std::string& name, DWORD attributes);
 // The same, but every failure yields 0.
 DWORD AdjustPrivilegeQuietly(const std::string& name, DWORD attributes);
-// Enables or disables one privilege; raises QuelmarError with the system's text on any reported
-// error, including a privilege the account does not hold (ERROR_NOT_ALL_ASSIGNED).
+// Enables or disables one privilege; raises OSError (the code and the system's text) on any
+// reported error, including a privilege the account does not hold (ERROR_NOT_ALL_ASSIGNED).
 bool EnablePrivilege(const std::string& name, bool enable);
 // Security, quota, trusted computing base and debug; failures ignored.
 void EnablePrivilegesQuietly();

@@ -1,0 +1,95 @@
+#include "app/TaskMessage.h"
+
+#include <commctrl.h>
+
+#include "app/MessageDialog.h"
+#include "win/SystemVersion.h"
+
+namespace quelmar {
+
+namespace {
+
+using TaskDialogFn = HRESULT(WINAPI*)(HWND, HINSTANCE, PCWSTR, PCWSTR, PCWSTR, TASKDIALOG_COMMON_BUTTON_FLAGS,
+                                      PCWSTR, int*);
+
+// The text as UTF-16, cut at the task dialog's limit (never inside a surrogate pair).
+std::wstring TaskText(const std::string& text) {
+    std::wstring wide;
+    const int n = MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), nullptr, 0);
+    if (n > 0) {
+        wide.resize(size_t(n));
+        MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), wide.data(), n);
+    }
+    if (wide.size() > kTaskTextLimit) {
+        wide.resize(kTaskTextLimit);
+        if (IS_HIGH_SURROGATE(wide.back())) wide.pop_back();
+    }
+    return wide;
+}
+
+int MapTaskDialogButton(int pressed) {
+    switch (pressed) {
+        case IDCANCEL: return 2;
+        case IDRETRY: return 4;
+        case IDYES: return 6;
+        case IDNO: return 7;
+        case IDCLOSE: return 3;
+    }
+    return 1;
+}
+
+unsigned ClassicButtons(int buttons) {
+    unsigned set = 0;
+    if (buttons & tmButtonOK) set |= mbOK;
+    if (buttons & tmButtonYes) set |= mbYes;
+    if (buttons & tmButtonNo) set |= mbNo;
+    if (buttons & tmButtonCancel) set |= mbCancel;
+    if (buttons & tmButtonRetry) set |= mbRetry;
+    if (buttons & tmButtonClose) set |= mbAbort;
+    return set;
+}
+
+MessageKind ClassicKind(int icon) {
+    switch (icon) {
+        case tmIconWarning: return MessageKind::Warning;
+        case tmIconQuestion: return MessageKind::Confirmation;
+        case tmIconError: return MessageKind::Error;
+        case tmIconInformation: return MessageKind::Information;
+    }
+    return MessageKind::Custom;
+}
+
+int ShowClassic(HWND owner, const std::string& content, int buttons, int icon) {
+    return ShowMessageDialog(owner, content, ClassicKind(icon), ClassicButtons(buttons));
+}
+
+}  // namespace
+
+int ShowTaskMessage(HWND owner, const std::string& title, const std::string& mainInstruction,
+                    const std::string& content, int buttons, int icon) {
+    return ShowTaskMessage(SystemVersion(), owner, title, mainInstruction, content, buttons, icon);
+}
+
+int ShowTaskMessage(const OSVERSIONINFOA& version, HWND owner, const std::string& title,
+                    const std::string& mainInstruction, const std::string& content, int buttons, int icon) {
+    if (version.dwMajorVersion < 6) return ShowClassic(owner, content, buttons, icon);
+    HMODULE comctl = LoadLibraryA("comctl32.dll");
+    if (reinterpret_cast<UINT_PTR>(comctl) < 32) return 0;
+    auto taskDialog = reinterpret_cast<TaskDialogFn>(reinterpret_cast<void*>(GetProcAddress(comctl, "TaskDialog")));
+    int result;
+    if (!taskDialog) {
+        result = ShowClassic(owner, content, buttons, icon);
+    } else {
+        const std::wstring wideTitle = TaskText(title), wideInstruction = TaskText(mainInstruction),
+                           wideContent = TaskText(content);
+        int pressed = 0;
+        // The dialog's own status is not needed: a dialog that could not be shown leaves 0, read as OK.
+        taskDialog(owner, nullptr, wideTitle.c_str(), wideInstruction.c_str(), wideContent.c_str(),
+                   TASKDIALOG_COMMON_BUTTON_FLAGS(buttons), MAKEINTRESOURCEW(icon), &pressed);
+        result = MapTaskDialogButton(pressed);
+    }
+    FreeLibrary(comctl);
+    return result;
+}
+
+}  // namespace quelmar

@@ -1,0 +1,40 @@
+// TaskMessage.h — every confirmation and notice of the program: the system's task dialog (title,
+// bold main instruction, content, icon, standard buttons) on Windows 6 and later, the classic
+// message dialog (content only) on older systems or when the task dialog is missing.
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+namespace quelmar {
+
+// Button flags, summed (those of the task dialog's common buttons). On the classic dialog the
+// Close flag shows Abort.
+constexpr int tmButtonOK = 1;
+constexpr int tmButtonYes = 2;
+constexpr int tmButtonNo = 4;
+constexpr int tmButtonCancel = 8;
+constexpr int tmButtonRetry = 16;
+constexpr int tmButtonClose = 32;
+constexpr int tmButtonsYesNo = tmButtonYes | tmButtonNo;
+
+// Icon codes; any other code shows no icon.
+constexpr int tmIconWarning = 101;
+constexpr int tmIconQuestion = 102;
+constexpr int tmIconError = 103;
+constexpr int tmIconInformation = 104;
+
+// Longest text the task dialog is given, in UTF-16 units; longer texts are cut.
+constexpr size_t kTaskTextLimit = 1024;
+
+// Shows the message modally. Result: 6 Yes, 7 No, 2 Cancel, 4 Retry, 3 Close or Abort, 1 OK (and
+// any other button); 0 when the common-controls library cannot be loaded (nothing is shown).
+// Texts are in the active code page.
+int ShowTaskMessage(HWND owner, const std::string& title, const std::string& mainInstruction,
+                    const std::string& content, int buttons, int icon);
+
+// The same for a given system version (the path depends on its major version).
+int ShowTaskMessage(const OSVERSIONINFOA& version, HWND owner, const std::string& title,
+                    const std::string& mainInstruction, const std::string& content, int buttons, int icon);
+
+}  // namespace quelmar

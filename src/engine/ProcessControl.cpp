@@ -1,0 +1,74 @@
+#include "engine/ProcessControl.h"
+
+#include "base/AsciiText.h"
+#include "engine/Privileges.h"
+#include "engine/ProcessList.h"
+#include "win/Handle.h"
+#include "win/WinError.h"
+
+namespace quelmar {
+
+namespace {
+
+// TerminateProcess only starts the termination; the image file stays in use until the process
+// has really ended.
+constexpr DWORD kTerminationWaitMs = 5000;
+
+bool FolderExists(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string SystemFolder() {
+    char buf[MAX_PATH * 4];
+    const UINT n = GetSystemDirectoryA(buf, sizeof buf);
+    return n > 0 && n < sizeof buf ? std::string(buf, n) : std::string();
+}
+
+}  // namespace
+
+std::string CandidateExecutablePath(const std::string& filePath, const std::string& fileName) {
+    if (!filePath.empty() && FolderExists(filePath)) return filePath + fileName;
+    return SystemFolder() + "\\" + fileName;
+}
+
+bool TerminateProcessByPath(const std::string& path) {
+    TProcessList list;
+    const std::string wanted = AsciiUpperCase(path);
+    DWORD found = 0;
+    bool matched = false;
+    try {
+        for (int i = 0; i < list.Count() && !matched; ++i) {
+            const TProcess* p = list.Items(i);
+            // Never this program itself, should it lie among the files being removed.
+            if (p->FileName.empty() || p->ProcessId == GetCurrentProcessId()) continue;
+            if (AsciiUpperCase(CandidateExecutablePath(p->FilePath, p->FileName)) == wanted) {
+                found = p->ProcessId;
+                matched = true;
+            }
+        }
+    } catch (const std::exception&) {
+        // A failure while matching ends the walk without a match; nothing is terminated.
+        return false;
+    }
+    return matched && KillProcess(found);
+}
+
+bool KillProcess(DWORD processId) {
+    const DWORD previous = AdjustPrivilegeQuietly("SeDebugPrivilege", SE_PRIVILEGE_ENABLED);
+    bool ok = false;
+    try {
+        UniqueHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId));
+        if (!process) process.Reset(OpenProcess(PROCESS_TERMINATE, FALSE, processId));
+        if (!process || !TerminateProcess(process.Get(), 0))
+            throw QuelmarError("Cannot terminate process with PID " + std::to_string(processId) + "!");
+        WaitForSingleObject(process.Get(), kTerminationWaitMs);
+        ok = true;
+    } catch (const QuelmarError&) {
+        // Callers go on with the next item; a process that survives only keeps its files.
+    }
+    AdjustPrivilegeQuietly("SeDebugPrivilege", previous);
+    return ok;
+}
+
+}  // namespace quelmar

@@ -1,0 +1,155 @@
+#include "support/DialogDriver.h"
+
+#include <algorithm>
+
+namespace quelmar::test {
+
+namespace {
+
+constexpr DWORD kAppearTimeoutMs = 20000;
+
+std::string ToUtf8(const std::wstring& w) {
+    if (w.empty()) return "";
+    const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), int(w.size()), nullptr, 0, nullptr, nullptr);
+    std::string s(size_t(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, w.data(), int(w.size()), s.data(), n, nullptr, nullptr);
+    return s;
+}
+
+std::wstring WindowTextW(HWND w) {
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(w, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length)) return L"";
+    std::wstring text(size_t(length) + 1, L'\0');
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutW(w, WM_GETTEXT, WPARAM(text.size()), LPARAM(text.data()), SMTO_ABORTIFHUNG, 5000, &copied);
+    text.resize(size_t(copied));
+    return text;
+}
+
+std::string ClassName(HWND w) {
+    char name[128] = {};
+    GetClassNameA(w, name, sizeof name);
+    return name;
+}
+
+HWND FindDialog(DWORD threadId) {
+    HWND found = nullptr;
+    EnumThreadWindows(
+        threadId,
+        [](HWND w, LPARAM lp) -> BOOL {
+            if (IsWindowVisible(w) && ClassName(w) == "#32770") {
+                *reinterpret_cast<HWND*>(lp) = w;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+bool WaitClosed(HWND dialog, DWORD timeoutMs) {
+    for (DWORD waited = 0; waited < timeoutMs; waited += 20) {
+        if (!IsWindow(dialog) || !IsWindowVisible(dialog)) return true;
+        Sleep(20);
+    }
+    return !IsWindow(dialog) || !IsWindowVisible(dialog);
+}
+
+HWND FocusedControl(HWND dialog) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info) && info.hwndFocus) return info.hwndFocus;
+    return dialog;
+}
+
+}  // namespace
+
+std::vector<int> SeenDialog::ButtonIds() const {
+    std::vector<int> ids;
+    for (const SeenControl& c : controls)
+        if (c.className == "Button") ids.push_back(c.id);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+const SeenControl* SeenDialog::WithText(const std::string& text) const {
+    for (const SeenControl& c : controls)
+        if (c.text == text) return &c;
+    return nullptr;
+}
+
+bool SeenDialog::HasText(const std::string& text) const { return WithText(text) != nullptr; }
+
+bool SeenDialog::ShowsIcon() const {
+    return std::any_of(controls.begin(), controls.end(), [](const SeenControl& c) { return c.showsIcon; });
+}
+
+DialogDriver::DialogDriver(Answer answer, DWORD closeTimeoutMs)
+    : answer_(std::move(answer)), closeTimeoutMs_(closeTimeoutMs) {
+    const DWORD threadId = GetCurrentThreadId();
+    thread_ = std::thread([this, threadId] { Run(threadId); });
+}
+
+DialogDriver::~DialogDriver() {
+    if (thread_.joinable()) thread_.join();
+}
+
+const SeenDialog& DialogDriver::Finish() {
+    if (thread_.joinable()) thread_.join();
+    return seen_;
+}
+
+void DialogDriver::Run(DWORD threadId) {
+    HWND dialog = nullptr;
+    for (DWORD waited = 0; !dialog && waited < kAppearTimeoutMs; waited += 20) {
+        Sleep(20);
+        dialog = FindDialog(threadId);
+    }
+    if (!dialog) return;
+    seen_.appeared = true;
+    Sleep(100);  // let the dialog finish its first layout and paint
+    seen_.caption = ToUtf8(WindowTextW(dialog));
+    EnumChildWindows(
+        dialog,
+        [](HWND w, LPARAM lp) -> BOOL {
+            SeenControl c;
+            c.className = ClassName(w);
+            c.id = GetDlgCtrlID(w);
+            const std::wstring text = WindowTextW(w);
+            c.text = ToUtf8(text);
+            c.textUnits = text.size();
+            if (c.className == "Static" && (GetWindowLongA(w, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+                c.showsIcon = SendMessageA(w, STM_GETICON, 0, 0) != 0;
+            reinterpret_cast<SeenDialog*>(lp)->controls.push_back(c);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&seen_));
+    answer_(dialog);
+    seen_.answered = WaitClosed(dialog, closeTimeoutMs_);
+    // Closing by force: whatever identifier the dialog accepts.
+    for (int id : {IDCANCEL, IDOK, IDNO, IDABORT, IDCLOSE, IDRETRY, IDYES}) {
+        if (WaitClosed(dialog, 0)) break;
+        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(dialog, id)));
+        WaitClosed(dialog, 1000);
+    }
+}
+
+DialogDriver::Answer ClickButton(int id) {
+    return [id](HWND dialog) {
+        if (HWND button = GetDlgItem(dialog, id)) PostMessageA(button, BM_CLICK, 0, 0);
+    };
+}
+
+DialogDriver::Answer PressKey(UINT virtualKey) {
+    return [virtualKey](HWND dialog) {
+        HWND target = FocusedControl(dialog);
+        PostMessageA(target, WM_KEYDOWN, virtualKey, 1);
+        PostMessageA(target, WM_KEYUP, virtualKey, LPARAM(0xC0000001));
+    };
+}
+
+DialogDriver::Answer TypeChar(char c) {
+    return [c](HWND dialog) { PostMessageA(FocusedControl(dialog), WM_CHAR, WPARAM(c), 1); };
+}
+
+}  // namespace quelmar::test
