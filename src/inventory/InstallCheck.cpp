@@ -14,43 +14,44 @@ bool IsExistingFile(const std::string& path) {
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool FileExistsUnquoted(const std::string& name) {
+bool FileExistsUnquoted(const std::string& name, const FileProbe& probe) {
     if (IsBlank(name)) return false;
-    if (IsExistingFile(name)) return true;
+    if (probe.IsExistingFile(name)) return true;
     std::string n = name;
     if (!n.empty() && n.front() == '"') n.erase(0, 1);
     if (!n.empty() && n.back() == '"') n.pop_back();
-    return IsExistingFile(n);
+    return n.size() != name.size() && probe.IsExistingFile(n);
 }
 
-bool FileOnDiskOrPath(const std::string& name) {
-    if (FileExistsUnquoted(name)) return true;
+bool FileOnDiskOrPath(const std::string& name, const FileProbe& probe) {
+    if (FileExistsUnquoted(name, probe)) return true;
     std::string path = GetEnvironmentText("PATH");
     do {
         const size_t semi = path.find(';');
         std::string folder = path.substr(0, semi);
         path = semi == std::string::npos ? std::string() : path.substr(semi + 1);
         if (!folder.empty() && folder.back() != '\\') folder += '\\';
-        if (FileExistsUnquoted(folder + name)) return true;
+        if (FileExistsUnquoted(folder + name, probe)) return true;
     } while (!path.empty());
     return false;
 }
 
-bool CommandNamesFile(std::string command) {
+bool CommandNamesFile(std::string command, const FileProbe& probe) {
     if (IsBlank(command)) return false;
     for (;;) {
-        if (FileOnDiskOrPath(command)) return true;
+        if (FileOnDiskOrPath(command, probe)) return true;
         const size_t space = command.rfind(' ');
         command = space == std::string::npos ? std::string() : command.substr(0, space);
-        if (command.find(' ') == std::string::npos) return FileOnDiskOrPath(command);
+        if (command.find(' ') == std::string::npos) return FileOnDiskOrPath(command, probe);
     }
 }
 
-bool FirstWordIsFile(const std::string& command) {
+bool FirstWordIsFile(const std::string& command, const FileProbe& probe) {
     const size_t space = command.find(' ');
     if (space == std::string::npos) return false;
     const std::string word = command.substr(0, space);
-    return CommandNamesFile(word) || CommandNamesFile(word + ".exe") || CommandNamesFile(word + ".com");
+    return CommandNamesFile(word, probe) || CommandNamesFile(word + ".exe", probe) ||
+           CommandNamesFile(word + ".com", probe);
 }
 
 std::string NormaliseUninstallCommand(const std::string& command) {
@@ -75,17 +76,23 @@ std::string NormaliseUninstallCommand(const std::string& command) {
     return out;
 }
 
-bool IsCorrectlyInstalled(const TUninstallItemData& record) {
+bool IsCorrectlyInstalled(const TUninstallItemData& record) { return IsCorrectlyInstalled(record, FileProbe()); }
+
+bool IsCorrectlyInstalled(const TUninstallItemData& record, const FileProbe& probe) {
     RegKey key;
     if (OpenUninstallSubKey(key, record.KeyPath) != ERROR_SUCCESS) return true;
     std::string command;
     // A value of another type than text counts as absent, like a missing one.
     if (!key.ReadString("UninstallString", command)) return true;
     key.Close();
+    return UninstallCommandNamesFile(command, probe);
+}
+
+bool UninstallCommandNamesFile(const std::string& command, const FileProbe& probe) {
     const std::string c = NormaliseUninstallCommand(command);
-    if (FirstWordIsFile(c)) return true;
+    if (FirstWordIsFile(c, probe)) return true;
     if (IsBlank(c)) return false;
-    return CommandNamesFile(c);
+    return CommandNamesFile(c, probe);
 }
 
 }  // namespace quelmar

@@ -17,6 +17,7 @@ public:
         std::string value;
         return key_.ReadString(name, value) ? value : fallback;
     }
+    bool TryRead(const char* name, std::string& value) const { return key_.ReadString(name, value); }
 
 private:
     RegKey key_;
@@ -31,37 +32,42 @@ ProgramEntries ReadProgramEntries() {
     const std::vector<std::string> names = key.SubKeyNames();
     key.Close();
     result.Total = int(names.size());
+    FileProbe probe;
+    probe.CacheFolders(PathFolders());
     for (const std::string& name : names) {
         if (name.empty()) continue;
         const std::string keyPath = std::string(kUninstallKey) + "\\" + name;
         const EntryValues values(keyPath);
-        if (values.Read("DisplayName", "").empty()) continue;
+        const std::string displayName = values.Read("DisplayName", "");
+        if (displayName.empty()) continue;
+        std::string command;
+        const bool hasCommand = values.TryRead("UninstallString", command);
+        std::string installDate;
+        const bool hasDate = values.TryRead("InstallDate", installDate);
 
         ProgramRow row;
-        row.Caption = values.Read("DisplayName", "<Missing name>");
-        row.UninstallCommand = values.Read("UninstallString", "");
+        row.Caption = displayName;
+        row.UninstallCommand = command;
         row.DisplayIcon = values.Read("DisplayIcon", "");
-        row.InstallDateRaw = values.Read("InstallDate", "");
-        row.InstallDateLong = FormatDateLong(row.InstallDateRaw);
+        row.InstallDateRaw = installDate;
+        row.InstallDateLong = FormatDateLong(installDate);
         row.SubKeyName = name;
 
         TUninstallItemData& r = row.Record;
         r.KeyRoot = HKEY_LOCAL_MACHINE;
         r.KeyPath = keyPath;
         r.ValueName = "UninstallString";
-        r.UninstallString = values.Read("UninstallString", "");
+        r.UninstallString = command;
         r.SubKeyName = name;
-        r.DisplayName = row.Caption;
+        r.DisplayName = displayName;
         r.Publisher = values.Read("Publisher", "N/A");
         r.DisplayVersion = values.Read("DisplayVersion", "N/A");
-        r.InstallDate = FormatDateShort(values.Read("InstallDate", "N/A"));
+        r.InstallDate = hasDate ? FormatDateShort(installDate) : "N/A";
         r.URLInfoAbout = values.Read("URLInfoAbout", "N/A");
         r.InstallLocation = values.Read("InstallLocation", "");
-        r.Broken = false;
-        if (!IsCorrectlyInstalled(r)) {
-            r.Broken = true;
-            ++result.Broken;
-        }
+        // The test of IsCorrectlyInstalled, on the value just read rather than on a second read.
+        r.Broken = hasCommand && !UninstallCommandNamesFile(command, probe);
+        if (r.Broken) ++result.Broken;
         result.Rows.push_back(std::move(row));
     }
     return result;

@@ -1,0 +1,82 @@
+#include "inventory/FileProbe.h"
+
+#include <windows.h>
+
+#include "base/AsciiText.h"
+#include "base/PathText.h"
+#include "inventory/EnvironmentText.h"
+
+namespace quelmar {
+
+namespace {
+
+bool IsAscii(const std::string& s) {
+    for (unsigned char c : s)
+        if (c >= 0x80) return false;
+    return true;
+}
+
+bool AskSystem(const std::string& path) {
+    const DWORD a = GetFileAttributesA(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace
+
+void FileProbe::CacheFolders(const std::vector<std::string>& folders) {
+    for (const std::string& f : folders) {
+        const std::string folder = ExcludeTrailingBackslash(f);
+        const std::string key = AsciiUpperCase(folder);
+        if (folder.empty() || listings_.count(key)) continue;
+        WIN32_FIND_DATAA fd;
+        HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &fd);
+        if (h == INVALID_HANDLE_VALUE) continue;
+        auto& names = listings_[key];
+        do {
+            names[AsciiUpperCase(fd.cFileName)] = (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        } while (FindNextFileA(h, &fd));
+        FindClose(h);
+    }
+}
+
+// A path below a listed folder is answered from the listing when its first part (up to the next
+// separator) settles it: a name with characters no file name may hold, or a plain name the folder
+// does not have, means nothing exists there. Anything the system might read differently (short
+// names, trailing dots or blanks, letters beyond ASCII, streams, deeper paths) is asked directly.
+bool FileProbe::IsExistingFile(const std::string& path) const {
+    // The longest listed folder the path starts with decides.
+    for (size_t cut = path.rfind('\\'); !listings_.empty() && cut != std::string::npos && cut > 0;
+         cut = path.rfind('\\', cut - 1)) {
+        auto folder = listings_.find(AsciiUpperCase(path.substr(0, cut)));
+        if (folder == listings_.end()) continue;
+        const std::string rest = path.substr(cut + 1);
+        const size_t next = rest.find_first_of("\\/");
+        const std::string part = rest.substr(0, next);
+        if (part.find_first_of("*?\"<>|") != std::string::npos) return false;
+        const std::string name = part.substr(0, part.find(':'));
+        if (name.empty() || name.back() == '.' || name.back() == ' ' || name.find('~') != std::string::npos ||
+            !IsAscii(name))
+            break;
+        auto entry = folder->second.find(AsciiUpperCase(name));
+        if (entry == folder->second.end()) return false;
+        if (next == std::string::npos && name.size() == part.size()) return !entry->second;
+        break;
+    }
+    return AskSystem(path);
+}
+
+std::vector<std::string> PathFolders() {
+    std::vector<std::string> folders;
+    std::string path = GetEnvironmentText("PATH");
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t semi = path.find(';', start);
+        const std::string folder = path.substr(start, semi == std::string::npos ? std::string::npos : semi - start);
+        if (!folder.empty()) folders.push_back(folder);
+        if (semi == std::string::npos) break;
+        start = semi + 1;
+    }
+    return folders;
+}
+
+}  // namespace quelmar
