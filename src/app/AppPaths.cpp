@@ -8,13 +8,15 @@
 
 namespace quelmar {
 
-std::string ExecutableFolder() {
+std::string ExecutablePath() {
     for (DWORD size = MAX_PATH;; size *= 2) {
         std::vector<char> buf(size);
         const DWORD n = GetModuleFileNameA(nullptr, buf.data(), size);
-        if (n < size || size >= 65536) return ExtractFilePath(std::string(buf.data(), n));
+        if (n < size || size >= 65536) return std::string(buf.data(), n);
     }
 }
+
+std::string ExecutableFolder() { return ExtractFilePath(ExecutablePath()); }
 
 std::string AppIniPath() { return ExecutableFolder() + "Quelmar.ini"; }
 std::string HelpFilePath() { return ExecutableFolder() + "Quelmar.chm"; }

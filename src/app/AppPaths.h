@@ -4,6 +4,7 @@
 
 namespace quelmar {
 
+std::string ExecutablePath();
 std::string ExecutableFolder();          // with a trailing backslash
 std::string AppIniPath();                // "Quelmar.ini" next to the executable
 std::string HelpFilePath();              // "Quelmar.chm" next to the executable

@@ -6,6 +6,7 @@
 
 #include "app/AppPaths.h"
 #include "app/MainWindowColors.h"
+#include "app/TaskMessage.h"
 #include "base/AsciiText.h"
 #include "base/CommandLine.h"
 #include "base/WebAddress.h"
@@ -20,6 +21,7 @@ namespace quelmar {
 namespace {
 
 constexpr UINT_PTR kStartTimer = 1;
+constexpr UINT WM_PRIVILEGE_NOTICE = WM_APP + 0x120;
 constexpr const char* kWindowClass = "TQuelmarMainForm";
 constexpr const char* kFormSection = "TQuelmarMainForm";
 constexpr int kClientWidth = 810;
@@ -126,6 +128,9 @@ LRESULT TQuelmarMainForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
             case WM_REGMONITOR_CHANGE:
                 OnRegMonitorChange();
                 return 0;
+            case WM_PRIVILEGE_NOTICE:
+                if (OfferElevatedRestart()) Close();
+                return 0;
             case WM_CLOSE:
                 SaveSettings();
                 DestroyWindow(hwnd_);
@@ -217,7 +222,9 @@ void TQuelmarMainForm::FormCreate() {
         EnableStartupPrivileges();
     } catch (const std::exception&) {
         // Without administrator rights some privileges are missing; the list still reads what it
-        // can, and the lists and the monitor below must exist whatever happens here.
+        // can, and the lists and the monitor below must exist whatever happens here. The user is
+        // told once the window is on the screen.
+        PrivilegesMissing = true;
     }
     SelectPage(kScanPage);
     BuildProgramList();
@@ -239,6 +246,7 @@ void TQuelmarMainForm::FormShow() {
         IniFile ini(AppIniPath());
         if (ini.ReadFlag("Settings", "FirstRun", true)) ini.WriteInteger("Settings", "FirstRun", 0);
         FirstShowPending = false;
+        if (PrivilegesMissing) PostMessageA(hwnd_, WM_PRIVILEGE_NOTICE, 0, 0);
     }
 }
 
@@ -375,6 +383,20 @@ void TQuelmarMainForm::imgCancelClick() {
     CancelRequested = true;
     SetVisible(imgCancel, false);
     SetWindowTextString(Label22, "Please wait, stopping scan...");
+}
+
+bool TQuelmarMainForm::OfferElevatedRestart() {
+    const int answer = ShowTaskMessage(
+        hwnd_, "Administrator Rights Needed", "Quelmar is running without administrator rights.",
+        "Quelmar can list the installed programs, but it cannot remove them completely, back them up or restore "
+        "them without administrator rights. Do you want to start Quelmar again as an administrator?",
+        tmButtonsYesNo, tmIconWarning);
+    if (answer != 6) return false;
+    const std::string self = ExecutablePath();
+    const std::string arguments = ArgumentsAfterProgram(commandLine_);
+    const auto rc = reinterpret_cast<INT_PTR>(
+        ShellExecuteA(hwnd_, "runas", self.c_str(), arguments.empty() ? nullptr : arguments.c_str(), nullptr, SW_SHOWNORMAL));
+    return rc > 32;
 }
 
 void TQuelmarMainForm::BrowseForBackupFolder() {

@@ -71,6 +71,8 @@ public:
 
     // Run by the timer for a folder named on the command line; the folder uninstall by default.
     std::function<void(const std::string&)> OnFolderUninstall;
+    // Set at creation when a start-up privilege could not be enabled (no administrator rights).
+    bool PrivilegesMissing = false;
     // Run at the end of FormDestroy; the application ends its message loop here.
     std::function<void()> OnDestroyed;
 
@@ -112,6 +114,10 @@ public:
     void lblURLClick();
     void OnRegMonitorChange();
     int CompareProgramRows(const ProgramListItem& a, const ProgramListItem& b, int column) const;
+
+    // Tells the user once that administrator rights are missing and offers to start the program
+    // again with them. True when an elevated instance was started (this one then closes).
+    bool OfferElevatedRestart();
 
     // The persisted settings (form-state file) and the first-run mark.
     void RestoreSettings();

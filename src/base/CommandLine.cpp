@@ -19,4 +19,14 @@ std::string ParamStr(std::string_view s, int index) {
     }
 }
 
+std::string ArgumentsAfterProgram(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size() && static_cast<unsigned char>(s[i]) <= ' ') ++i;
+    bool quoted = false;
+    for (; i < s.size() && (quoted || static_cast<unsigned char>(s[i]) > ' '); ++i)
+        if (s[i] == '"') quoted = !quoted;
+    while (i < s.size() && static_cast<unsigned char>(s[i]) <= ' ') ++i;
+    return std::string(s.substr(i));
+}
+
 }  // namespace quelmar

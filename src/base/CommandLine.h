@@ -11,4 +11,7 @@ namespace quelmar {
 // Argument `index` (0 = the program itself); "" when there are fewer arguments.
 std::string ParamStr(std::string_view commandLine, int index);
 
+// Everything after the program's own name, as written (for starting the program again).
+std::string ArgumentsAfterProgram(std::string_view commandLine);
+
 }  // namespace quelmar

@@ -374,3 +374,16 @@ TEST(MainWindow, SortingByColumns) {
     EXPECT_EQ(form.SortColumn, 1);
     EXPECT_TRUE(form.SortAscending);
 }
+
+#include "support/DialogDriver.h"
+
+TEST(MainWindow, MissingPrivilegesNoticeCanBeDeclined) {
+    TQuelmarMainForm form;
+    ASSERT_TRUE(form.Create("Quelmar.exe"));
+    DialogDriver driver(ClickButton(IDNO));
+    EXPECT_FALSE(form.OfferElevatedRestart());
+    const SeenDialog& seen = driver.Finish();
+    EXPECT_TRUE(seen.appeared);
+    EXPECT_TRUE(seen.answered);
+    EXPECT_TRUE(IsWindow(form.Handle()));
+}

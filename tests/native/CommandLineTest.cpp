@@ -17,6 +17,13 @@ TEST(ParamStr, SplitsLikeTheProgramReadsIt) {
     for (const auto& c : cases) EXPECT_EQ(ParamStr(c.line, c.index), c.arg) << c.line;
 }
 
+TEST(ArgumentsAfterProgram, KeepsTheArgumentsAsWritten) {
+    EXPECT_EQ(quelmar::ArgumentsAfterProgram("\"C:\\Program Files\\Q\\Quelmar.exe\"  \"C:\\My Apps\\\" x"),
+              "\"C:\\My Apps\\\" x");
+    EXPECT_EQ(quelmar::ArgumentsAfterProgram("Quelmar.exe"), "");
+    EXPECT_EQ(quelmar::ArgumentsAfterProgram("  Quelmar.exe C:\\A"), "C:\\A");
+}
+
 #include "base/WebAddress.h"
 
 TEST(IsOpenableWebAddress, OnlyWebAndMailAddresses) {
