@@ -5,7 +5,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 cmake --build build/win -j2 >/dev/null
 source "$root/tools/wine-shell.sh"
-trap '"$WINESERVER" -k >/dev/null 2>&1; [ -n "${QUELMAR_XVFB_PID:-}" ] && kill "$QUELMAR_XVFB_PID" 2>/dev/null; true' EXIT
+trap quelmar_wine_stop EXIT
 names=("$@")
 [ ${#names[@]} -eq 0 ] && names=($(ls build/win/bin/bench_*.exe | sed 's/.*bench_\(.*\)\.exe/\1/'))
 for n in "${names[@]}"; do

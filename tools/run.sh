@@ -25,17 +25,9 @@ cmake -S . -B build/win -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.c
 cmake --build build/win -j "$(nproc)" --target Quelmar quelmar_demo
 
 export QUELMAR_PREFIX=$QUELMAR_BUILD/prefix-run
-"$root/tools/prefix.sh"
-[ -n "$shot" ] && export QUELMAR_PRIVATE_X=1
-source "$root/tools/xvfb.sh"
-source "$root/tools/wine-env.sh"
-cleanup() {
-  "$WINESERVER" -k >/dev/null 2>&1 || true
-  [ -n "${QUELMAR_XVFB_PID:-}" ] && kill "$QUELMAR_XVFB_PID" 2>/dev/null || true
-}
-trap cleanup EXIT
-"$WINESERVER" -p </dev/null >/dev/null 2>&1
-"$WINE" cmd /c exit </dev/null >/dev/null 2>&1 || true
+if [ -n "$shot" ]; then export QUELMAR_PRIVATE_X=1; else export QUELMAR_PRIVATE_X=0; fi
+source "$root/tools/wine-shell.sh"
+trap quelmar_wine_stop EXIT
 
 # The demo programs, installed once (again with --reinstall-demo).
 marker=$WINEPREFIX/.quelmar-demo-installed

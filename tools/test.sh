@@ -19,20 +19,8 @@ cmake --build build/native -j "$jobs"
 status=0
 ctest --test-dir build/native --output-on-failure "$@" || status=1
 
-export QUELMAR_PREFIX=$QUELMAR_BUILD/prefix-test
-"$root/tools/prefix.sh"
-export QUELMAR_PRIVATE_X=1
-source "$root/tools/xvfb.sh"
-source "$root/tools/wine-env.sh"
-cleanup() {
-  "$WINESERVER" -k >/dev/null 2>&1 || true
-  [ -n "${QUELMAR_XVFB_PID:-}" ] && kill "$QUELMAR_XVFB_PID" 2>/dev/null || true
-}
-trap cleanup EXIT
-# One wineserver for the whole run; without it every test program pays Wine's start-up.
-"$WINESERVER" -p </dev/null >/dev/null 2>&1
-# Wine's own services start with the first program and inherit its output; start them here with
-# their output closed, or CTest would wait on a pipe they keep open.
-"$WINE" cmd /c exit </dev/null >/dev/null 2>&1 || true
+export QUELMAR_PREFIX=$QUELMAR_BUILD/prefix-test QUELMAR_PRIVATE_X=1
+source "$root/tools/wine-shell.sh"
+trap quelmar_wine_stop EXIT
 ctest --test-dir build/win --output-on-failure "$@" || status=1
 exit $status

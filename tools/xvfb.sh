@@ -1,5 +1,5 @@
-# Sourced: gives the caller a private X display when it has none (or when QUELMAR_PRIVATE_X=1),
-# and stops that display when the caller's shell exits.
+# Sourced: gives the caller a private X display when it has none (or when QUELMAR_PRIVATE_X=1);
+# QUELMAR_XVFB_PID is set then, for the caller to stop it.
 if [ -z "${DISPLAY:-}" ] || [ "${QUELMAR_PRIVATE_X:-0}" = 1 ]; then
   _xvfb_fd_file=$(mktemp)
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$_xvfb_fd_file" >/dev/null 2>&1 &

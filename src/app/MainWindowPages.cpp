@@ -67,6 +67,41 @@ HWND Button(HWND parent, const std::string& text, int x, int y, int w, int h, DW
     return CreateControl(parent, "BUTTON", text, WS_VISIBLE | WS_TABSTOP | style, x, y, w, h);
 }
 
+HWND Title(HWND parent, const std::string& text, int x, int y, int w, int h) {
+    HWND t = Label(parent, text, x, y, w, h);
+    SendMessageA(t, WM_SETFONT, reinterpret_cast<WPARAM>(TitleFont()), FALSE);
+    return t;
+}
+
+SIZE ClientSize(HWND window) {
+    RECT r;
+    GetClientRect(window, &r);
+    return {r.right, r.bottom};
+}
+
+struct Column {
+    const char* caption;
+    int width;
+};
+
+HWND ReportList(HWND parent, int x, int y, int w, int h, DWORD extraStyle, DWORD exStyle,
+                std::initializer_list<Column> columns) {
+    HWND list = CreateControl(parent, WC_LISTVIEWA, "",
+                              WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | extraStyle, x,
+                              y, w, h, 0, WS_EX_CLIENTEDGE);
+    ListView_SetExtendedListViewStyle(list, exStyle | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+    int i = 0;
+    for (const Column& column : columns) {
+        LVCOLUMNA c{};
+        c.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+        c.pszText = const_cast<char*>(column.caption);
+        c.cx = column.width;
+        c.iSubItem = i;
+        ListView_InsertColumn(list, i++, &c);
+    }
+    return list;
+}
+
 HWND Picture(HWND parent, HICON icon, int x, int y, int size, bool visible) {
     HWND p = CreateControl(parent, "STATIC", "", SS_ICON | SS_NOTIFY | SS_CENTERIMAGE | (visible ? WS_VISIBLE : 0), x, y,
                            size, size);
@@ -134,9 +169,8 @@ HBRUSH WarnPanelBrush() {
 }
 
 HWND TQuelmarMainForm::CreatePage() {
-    RECT r;
-    GetClientRect(Notebook, &r);
-    return CreateContainer(Notebook, 0, 0, r.right, r.bottom, PageBrush());
+    const SIZE size = ClientSize(Notebook);
+    return CreateContainer(Notebook, 0, 0, size.cx, size.cy, PageBrush());
 }
 
 void TQuelmarMainForm::AddHint(HWND control, const char* text) {
@@ -176,27 +210,11 @@ void TQuelmarMainForm::CreateControls() {
 }
 
 void TQuelmarMainForm::CreateScanPage(HWND p) {
-    RECT r;
-    GetClientRect(p, &r);
-    const int W = r.right, H = r.bottom;
-    HWND title = Label(p, "List of Installed Programs On Your Computer", 10, 8, W - 20, 26);
-    SendMessageA(title, WM_SETFONT, reinterpret_cast<WPARAM>(TitleFont()), FALSE);
-
-    UninstallList = CreateControl(p, WC_LISTVIEWA, "",
-                                  WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
-                                      LVS_SHAREIMAGELISTS,
-                                  10, 40, W - 20, H - 230, 0, WS_EX_CLIENTEDGE);
-    ListView_SetExtendedListViewStyle(UninstallList, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
-    const struct { const char* caption; int width; } columns[] = {
-        {"Program Name", 250}, {"Uninstall Command", 220}, {"Install Date", 140}};
-    for (int i = 0; i < 3; ++i) {
-        LVCOLUMNA c{};
-        c.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-        c.pszText = const_cast<char*>(columns[i].caption);
-        c.cx = columns[i].width;
-        c.iSubItem = i;
-        ListView_InsertColumn(UninstallList, i, &c);
-    }
+    const auto [W, H] = ClientSize(p);
+    Title(p, "List of Installed Programs On Your Computer", 10, 8, W - 20, 26);
+    // The list shares the window's image list, which the window owns and empties on each rebuild.
+    UninstallList = ReportList(p, 10, 40, W - 20, H - 230, LVS_SHAREIMAGELISTS, LVS_EX_GRIDLINES,
+                               {{"Program Name", 250}, {"Uninstall Command", 220}, {"Install Date", 140}});
     StartupImageList = ImageList_Create(16, 16, ILC_COLOR32, 64, 64);
     ListView_SetImageList(UninstallList, StartupImageList, LVSIL_SMALL);
 
@@ -228,33 +246,16 @@ void TQuelmarMainForm::CreateScanPage(HWND p) {
 }
 
 void TQuelmarMainForm::CreateBackupsPage(HWND p) {
-    RECT r;
-    GetClientRect(p, &r);
-    const int W = r.right, H = r.bottom;
-    HWND title = Label(p, "Available Backups", 10, 8, W - 20, 26);
-    SendMessageA(title, WM_SETFONT, reinterpret_cast<WPARAM>(TitleFont()), FALSE);
-    Backups = CreateControl(p, WC_LISTVIEWA, "", WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
-                            10, 40, W - 20, H - 95, 0, WS_EX_CLIENTEDGE);
-    ListView_SetExtendedListViewStyle(Backups, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
-    const struct { const char* caption; int width; } columns[] = {{"Backed Up Programs", 380}, {"Backup Date", 200}};
-    for (int i = 0; i < 2; ++i) {
-        LVCOLUMNA c{};
-        c.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-        c.pszText = const_cast<char*>(columns[i].caption);
-        c.cx = columns[i].width;
-        c.iSubItem = i;
-        ListView_InsertColumn(Backups, i, &c);
-    }
+    const auto [W, H] = ClientSize(p);
+    Title(p, "Available Backups", 10, 8, W - 20, 26);
+    Backups = ReportList(p, 10, 40, W - 20, H - 95, 0, 0, {{"Backed Up Programs", 380}, {"Backup Date", 200}});
     btnRestoreBackup = Button(p, "Restore", W - 134, H - 40, 120, 30);
     btnDeleteBackup = Button(p, "Delete", W - 268, H - 40, 120, 30);
 }
 
 void TQuelmarMainForm::CreateSettingsPage(HWND p) {
-    RECT r;
-    GetClientRect(p, &r);
-    const int W = r.right;
-    HWND title = Label(p, "Settings", 10, 8, W - 20, 26);
-    SendMessageA(title, WM_SETFONT, reinterpret_cast<WPARAM>(TitleFont()), FALSE);
+    const int W = ClientSize(p).cx;
+    Title(p, "Settings", 10, 8, W - 20, 26);
 
     CreateControl(p, "BUTTON", "General Settings", WS_VISIBLE | BS_GROUPBOX, 10, 40, W - 20, 52);
     chkAutoUpdate = Button(p, "Automatically check for Quelmar\u2122 program updates", 24, 62, W - 50, 20,
@@ -289,12 +290,9 @@ void TQuelmarMainForm::CreateSettingsPage(HWND p) {
 }
 
 void TQuelmarMainForm::CreateScanningPage(HWND p) {
-    RECT r;
-    GetClientRect(p, &r);
-    const int W = r.right, H = r.bottom;
+    const auto [W, H] = ClientSize(p);
     Picture(p, LoadAppIcon(IDI_QUELMAR, 48), 20, 24, 48, true);
-    HWND wait = Label(p, "Please wait, searching for program traces...", 84, 26, W - 100, 24);
-    SendMessageA(wait, WM_SETFONT, reinterpret_cast<WPARAM>(TitleFont()), FALSE);
+    Title(p, "Please wait, searching for program traces...", 84, 26, W - 100, 24);
     Label(p, "Please wait...", 84, 54, W - 100, 20);
     Label22 = Label(p, "Currently scanning:", 20, 110, W - 40, 20);
     SendMessageA(Label22, WM_SETFONT, reinterpret_cast<WPARAM>(UiBoldFont()), FALSE);
@@ -303,11 +301,8 @@ void TQuelmarMainForm::CreateScanningPage(HWND p) {
 }
 
 void TQuelmarMainForm::CreateSuccessPage(HWND p) {
-    RECT r;
-    GetClientRect(p, &r);
-    const int W = r.right;
-    HWND title = Label(p, "Uninstall Complete", 20, 20, W - 40, 28);
-    SendMessageA(title, WM_SETFONT, reinterpret_cast<WPARAM>(TitleFont()), FALSE);
+    const int W = ClientSize(p).cx;
+    Title(p, "Uninstall Complete", 20, 20, W - 40, 28);
     lblInfo = Label(p,
                     "A backup with the same name as the program which you have just removed has been created in your "
                     "\"Backups\" area of the software. You can use this backup to restore your program and all of its "
@@ -316,9 +311,7 @@ void TQuelmarMainForm::CreateSuccessPage(HWND p) {
 }
 
 void TQuelmarMainForm::CreateWelcomePage(HWND p) {
-    RECT r;
-    GetClientRect(p, &r);
-    const int W = r.right, H = r.bottom;
+    const auto [W, H] = ClientSize(p);
     lblInvalid = Label(p, "0 INCORRECTLY Installed Programs Found", 20, 30, W - 140, 22);
     lblCorrect = Label(p, "0 CORRECTLY Installed Programs Found", 20, 60, W - 140, 22);
     lblTotal = Label(p, "0 TOTAL Programs Found", 20, 90, W - 140, 22);
@@ -387,9 +380,7 @@ void TQuelmarMainForm::LayoutFrame() {
 
 void TQuelmarMainForm::FormResize() {
     if (!Pages[0]) return;
-    RECT r;
-    GetClientRect(Pages[0], &r);
-    const int W = r.right, H = r.bottom;
+    const auto [W, H] = ClientSize(Pages[0]);
     const auto keepTop = [](HWND c) { return int(ControlRect(c).top); };
     MoveControl(btnViewProgramList, W - 98, keepTop(btnViewProgramList));
     MoveControl(btnFixNow, W - 214, H - 72);
