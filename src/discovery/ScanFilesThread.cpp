@@ -35,7 +35,8 @@ TScanFilesThread::TScanFilesThread(const StringList& roots, const StringList& te
     walker_->OnFileFound = [this](TRecurseDir&, const std::string& file) { FileCheck(file); };
 }
 
-TScanFilesThread::~TScanFilesThread() = default;
+// The walker and the context must outlive a terminated scan that is still unwinding.
+TScanFilesThread::~TScanFilesThread() { WaitForExecute(); }
 
 void TScanFilesThread::Execute() {
     Done = false;

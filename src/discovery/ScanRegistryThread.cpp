@@ -10,6 +10,9 @@ TScanRegistryThread::TScanRegistryThread(const StringList& terms, RegFindingList
                                          ScanContext context)
     : terms_(terms), keys_(keys), values_(values), context_(std::move(context)) {}
 
+// The searcher and the context must outlive a terminated scan that is still unwinding.
+TScanRegistryThread::~TScanRegistryThread() { WaitForExecute(); }
+
 void TScanRegistryThread::Execute() {
     Done = false;
     try {

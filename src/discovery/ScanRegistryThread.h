@@ -24,6 +24,7 @@ public:
     // thread, which must process messages while the scan runs. terms is only read; keys and values
     // only receive findings. The caller clears them before Start.
     TScanRegistryThread(const StringList& terms, RegFindingList& keys, RegFindingList& values, ScanContext context);
+    ~TScanRegistryThread() override;
 
     // Keys opened over the whole run (all roots), for progress figures.
     std::atomic<uint64_t> KeysVisited{0};

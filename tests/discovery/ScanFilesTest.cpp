@@ -6,6 +6,7 @@
 #include <shobjidl.h>
 
 #include <atomic>
+#include <memory>
 #include <functional>
 #include <vector>
 
@@ -172,4 +173,16 @@ TEST(ScanFiles, FastModeReadsShortcutsInTheStartMenusAndStartupFolders) {
     EXPECT_FALSE(Has(s.shortcuts, broken.path));
     EXPECT_TRUE(Has(s.shortcuts, drive.path));
     EXPECT_FALSE(Has(s.files, drive.path));
+}
+
+TEST(ScanFiles, ReleasedRightAfterTerminate) {
+    FileScan s;
+    s.terms.Add("acme");
+    auto scan = std::make_unique<TScanFilesThread>(s.roots, s.terms, s.files, s.folders, s.shortcuts,
+                                                   ScanContext{s.cancel, false, s.status, [&] { s.shown.push_back(s.status); }});
+    scan->Start();
+    scan->Terminate();
+    EXPECT_TRUE(scan->IsDone());
+    scan.reset();   // the walk of the drive stops at its next report
+    EXPECT_LE(s.shown.size(), 2u);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <vector>
 
 #include "base/AsciiText.h"
@@ -147,4 +148,15 @@ TEST(ScanRegistry, CancelStillTestsEachRootsStartKey) {
     EXPECT_EQ(s.keysVisited, 2u);
     EXPECT_EQ(s.values.Texts(), Texts{"HKEY_CURRENT_USER\\Software\\" + tag + "Value"});
     EXPECT_EQ(s.keys.Count(), 0u);
+}
+
+TEST(ScanRegistry, ReleasedRightAfterTerminate) {
+    RegScan s;
+    s.terms.Add("acme");
+    auto scan = std::make_unique<TScanRegistryThread>(s.terms, s.keys, s.values,
+                                                      ScanContext{s.cancel, false, s.status, [] {}});
+    scan->Start();
+    scan->Terminate();
+    EXPECT_TRUE(scan->IsDone());
+    scan.reset();   // waits for the unwinding search, serving its stop message meanwhile
 }
