@@ -5,6 +5,7 @@
 #include <shobjidl.h>
 
 #include "base/AsciiText.h"
+#include "inventory/EnvironmentText.h"
 #include "win/ComInit.h"
 #include "win/WideText.h"
 #include "win/WinError.h"
@@ -67,9 +68,7 @@ void GetShellLinkInfo(const std::string& linkFile, TShellLinkInfo& info) {
     char raw[kPathBuffer] = {};
     WIN32_FIND_DATAA fd{};
     Check(link->GetPath(raw, kPathBuffer, &fd, SLGP_UNCPRIORITY | SLGP_RAWPATH));
-    char expanded[kPathBuffer * 2] = {};
-    const DWORD n = ExpandEnvironmentStringsA(raw, expanded, sizeof expanded);
-    info.TargetPath = (n > 0 && n <= sizeof expanded) ? std::string(expanded) : std::string(raw);
+    info.TargetPath = ExpandEnvironmentText(raw);
     info.FindDataName = fd.cFileName;
 
     info.Arguments = ReadText(&IShellLinkA::GetArguments, link.p);

@@ -6,6 +6,7 @@
 
 #include "base/AsciiText.h"
 #include "base/PathText.h"
+#include "inventory/EnvironmentText.h"
 #include "win/Handle.h"
 #include "win/RegKey.h"
 #include "win/SpecialFolders.h"
@@ -121,26 +122,12 @@ const int kProtectedSpecialFolders[] = {
 
 const char kProfileList[] = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
 
-std::string ExpandText(const std::string& text) {
-    std::string out(text.size() * 2 + 256, '\0');
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        const DWORD n = ExpandEnvironmentStringsA(text.c_str(), out.data(), DWORD(out.size()));
-        if (n == 0) return text;
-        if (n <= out.size()) {
-            out.resize(n - 1);
-            return out;
-        }
-        out.resize(n);
-    }
-    return text;
-}
-
 // The Users folder: ProfilesDirectory of the profile list, else the folder of the user's profile.
 std::string ProfilesFolder() {
     RegKey key;
     std::string folder;
     if (key.Open(HKEY_LOCAL_MACHINE, kProfileList, KEY_READ) == ERROR_SUCCESS && key.ReadString("ProfilesDirectory", folder))
-        return ExpandText(folder);
+        return ExpandEnvironmentText(folder);
     const std::string profile = ExcludeTrailingBackslash(SpecialFolderPath(CSIDL_PROFILE));
     return profile.empty() ? std::string() : ExtractFilePath(profile);
 }
@@ -235,7 +222,7 @@ ProtectedFolders ProtectedFolders::Current() {
             RegKey entry;
             std::string path;
             if (entry.Open(list.Get(), sid, KEY_READ) == ERROR_SUCCESS && entry.ReadString("ProfileImagePath", path))
-                f.Add(ExpandText(path));
+                f.Add(ExpandEnvironmentText(path));
         }
     }
     return f;
