@@ -92,6 +92,21 @@ double TimeFileScan(const std::string& tree, size_t& found, long& shown) {
     return Seconds(start);
 }
 
+// The thorough registry scan as the main window runs it, with a term that matches nothing.
+double TimeRegistryScan(uint64_t& keys) {
+    StringList terms = StringList::SortedUnique();
+    terms.Add("quelmar-bench-no-such-name");
+    RegFindingList found, values;
+    std::atomic<bool> cancel{false};
+    std::string status, label;
+    TScanRegistryThread scan(terms, found, values, ScanContext{cancel, false, status, [&] { label = status; }});
+    const auto start = Clock::now();
+    scan.Start();
+    WaitForWorker(scan);
+    keys = scan.KeysVisited;
+    return Seconds(start);
+}
+
 double TimeDir(const std::string& tree) {
     std::string cmd = "cmd.exe /c dir /s /b \"" + tree + "\" > NUL";
     STARTUPINFOA si{};
@@ -136,23 +151,19 @@ int main(int argc, char** argv) {
     std::printf("  %-48s %8.3f s\n", "cmd /c dir /s /b", dir);
     std::printf("  scan / bare walk: %.2fx (goal 1.3x); %zu findings, %ld status calls\n", scan / bare, found, shown);
 
-    StringList terms = StringList::SortedUnique();
-    terms.Add("quelmar-bench-no-such-name");
-    RegFindingList keys, values;
-    std::atomic<bool> cancel{false};
-    std::string status;
-    TScanRegistryThread reg(terms, keys, values, ScanContext{cancel, false, status, [&] {}});
-    const auto start = Clock::now();
-    reg.Start();
-    WaitForWorker(reg);
-    const double regTime = Seconds(start);
+    double regTime = 1e9, bareRegTime = 1e9;
+    uint64_t regKeys = 0;
     long bareKeys = 0;
-    const auto bareStart = Clock::now();
-    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_CLASSES_ROOT, HKEY_USERS}) BareKeyWalk(root, "", bareKeys);
-    const double bareRegTime = Seconds(bareStart);
-    std::printf("registry, 4 whole roots\n");
+    for (int round = 0; round < 2; ++round) {
+        regTime = std::min(regTime, TimeRegistryScan(regKeys));
+        bareKeys = 0;
+        const auto bareStart = Clock::now();
+        for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_CLASSES_ROOT, HKEY_USERS}) BareKeyWalk(root, "", bareKeys);
+        bareRegTime = std::min(bareRegTime, Seconds(bareStart));
+    }
+    std::printf("registry, 4 whole roots; best of 2 rounds\n");
     std::printf("  %-48s %8.0f keys/s (%llu keys, %.3f s)\n", "registry scan (TScanRegistryThread, thorough)",
-                double(reg.KeysVisited.load()) / regTime, (unsigned long long)reg.KeysVisited.load(), regTime);
+                double(regKeys) / regTime, (unsigned long long)regKeys, regTime);
     std::printf("  %-48s %8.0f keys/s (%ld keys, %.3f s)\n", "bare RegEnumKeyEx/RegEnumValue walk", bareKeys / bareRegTime,
                 bareKeys, bareRegTime);
     return 0;

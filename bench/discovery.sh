@@ -8,4 +8,5 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/tools/wine-env.sh"
 "$root/tools/prefix.sh"
 "$root/bench/make-tree.sh"
+cd "$WINEPREFIX/drive_c"   # a working folder Wine can map (only C: exists)
 "$root/tools/wine-run.sh" "$root/build/win/bin/bench_discovery.exe" 'C:\quelmar-bench'
