@@ -1,7 +1,7 @@
 // Discovery benchmark: the thorough file scan of a large tree against a bare FindFirstFile walk of
 // the same tree (with and without the attribute call per entry that the walker makes) and Wine's
 // cmd /c dir /s /b; then keys per second of a thorough registry scan of the four roots.
-//   bench_discovery.exe [tree]       (bench/discovery.sh makes the tree and runs this)
+//   bench_discovery.exe [tree]       (bench/discovery.sh makes the tree, C:\quelmar-bench, and runs this)
 #include <windows.h>
 
 #include <algorithm>
@@ -120,16 +120,7 @@ double TimeDir(const std::string& tree) {
     return Seconds(start);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    InitMainThreadCalls();
-    const std::string tree = argc > 1 ? argv[1] : "C:\\quelmar-bench";
-    if (GetFileAttributesA(tree.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        std::printf("no tree at %s (bench/make-tree.sh makes it)\n", tree.c_str());
-        return 1;
-    }
-
+void CompareFileScan(const std::string& tree) {
     // Rounds alternate the contenders so that the load of a shared machine falls on all of them;
     // each figure is the best of its rounds.
     BareCount count;
@@ -150,7 +141,9 @@ int main(int argc, char** argv) {
     std::printf("  %-48s %8.3f s\n", "bare FindFirstFile walk, listing bits only", bareNoAttr);
     std::printf("  %-48s %8.3f s\n", "cmd /c dir /s /b", dir);
     std::printf("  scan / bare walk: %.2fx (goal 1.3x); %zu findings, %ld status calls\n", scan / bare, found, shown);
+}
 
+void CompareRegistryScan() {
     double regTime = 1e9, bareRegTime = 1e9;
     uint64_t regKeys = 0;
     long bareKeys = 0;
@@ -166,5 +159,15 @@ int main(int argc, char** argv) {
                 double(regKeys) / regTime, (unsigned long long)regKeys, regTime);
     std::printf("  %-48s %8.0f keys/s (%ld keys, %.3f s)\n", "bare RegEnumKeyEx/RegEnumValue walk", bareKeys / bareRegTime,
                 bareKeys, bareRegTime);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    InitMainThreadCalls();
+    const std::string tree = argc > 1 ? argv[1] : "C:\\quelmar-bench";
+    if (GetFileAttributesA(tree.c_str()) != INVALID_FILE_ATTRIBUTES) CompareFileScan(tree);
+    else std::printf("no tree at %s; bench/discovery.sh makes it\n", tree.c_str());
+    CompareRegistryScan();
     return 0;
 }
