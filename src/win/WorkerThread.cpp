@@ -8,7 +8,9 @@ TWorkerThread::TWorkerThread()
     : doneEvent_(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
       finishedEvent_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
 
-TWorkerThread::~TWorkerThread() {
+TWorkerThread::~TWorkerThread() { WaitForExecute(); }
+
+void TWorkerThread::WaitForExecute() {
     if (!thread_.joinable()) return;
     HANDLE finished = finishedEvent_.Get();
     while (MsgWaitForMultipleObjects(1, &finished, FALSE, INFINITE, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1) {

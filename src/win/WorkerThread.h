@@ -37,6 +37,9 @@ public:
 
 protected:
     virtual void Execute() = 0;
+    // What the destructor does, for derived destructors whose members Execute still uses: their
+    // members die before this base's destructor runs, so they wait here first.
+    void WaitForExecute();
 
 private:
     void Run();

@@ -1,0 +1,48 @@
+#include "discovery/RecurseDir.h"
+
+#include <windows.h>
+
+#include "win/Handle.h"
+
+namespace quelmar {
+
+void TRecurseDir::Walk() {
+    // An empty Directory would list the current drive's root; no caller means that.
+    if (!Directory.empty()) WalkFolder(Directory);
+    if (OnEnd) OnEnd(*this);
+}
+
+void TRecurseDir::WalkFolder(const std::string& folder) {
+    if (Stopped) return;
+    std::string prefix = folder;
+    if (prefix.back() != '\\') prefix += '\\';
+
+    WIN32_FIND_DATAA entry;
+    FindHandle listing(FindFirstFileExA((prefix + Mask).c_str(), FindExInfoBasic, &entry,
+                                        FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
+    if (!listing) {
+        DirFound(folder);
+        return;
+    }
+    std::string path;
+    do {
+        if (Stopped) return;
+        path.assign(prefix).append(entry.cFileName);
+        // The folder test asks for the attributes of the full path, not the listing's bits: a
+        // listed name the file system cannot find again by that path is treated as a file.
+        const DWORD attributes = GetFileAttributesA(path.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            if (Stopped) return;
+            const char* name = entry.cFileName;
+            const bool dots = name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
+            if (!RecurseSubDirs || dots) continue;
+            WalkFolder(path);
+            DirFound(path);
+        } else {
+            FileFound(path);
+        }
+    } while (FindNextFileA(listing.Get(), &entry));
+    DirFound(folder);
+}
+
+}  // namespace quelmar

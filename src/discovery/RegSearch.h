@@ -1,0 +1,71 @@
+// RegSearch.h — TRegSearch walks a registry tree below one predefined root and offers every key
+// name and value name to a match predicate, reporting each accepted name. It is made for long
+// runs on a worker thread: it reports progress for every key it opens, keeps 64-bit counters, and
+// can be stopped from another thread through a hidden window of the thread that created it.
+#pragma once
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace quelmar {
+
+constexpr UINT WM_REGSEARCH_STOP = 1435;
+
+enum TSearchKind : unsigned { skKeyNames = 1, skValueNames = 2 };
+using TSearchKinds = unsigned;   // a set of TSearchKind bits
+
+// Kind passed to OnFound: the key's own name (value name empty) or one of its value names.
+enum TFoundKind : int { fkKeyName = 0, fkValueName = 1 };
+
+using TRegFoundEvent = std::function<void(HKEY root, const std::string& keyPath, const std::string& valueName, int kind)>;
+using TRegProgressEvent = std::function<void(const std::string& keyPath, uint64_t keysSearched, uint64_t valueNamesSearched)>;
+using TRegMatchPredicate = std::function<bool(const std::string& searchText, const std::string& name, int kind)>;
+
+class TRegSearch {
+public:
+    // Creates the hidden window on the calling thread; that thread must go on processing window
+    // messages while a search that may be stopped runs elsewhere.
+    TRegSearch();
+    ~TRegSearch();
+    TRegSearch(const TRegSearch&) = delete;
+    TRegSearch& operator=(const TRegSearch&) = delete;
+
+    HKEY RootKey = HKEY_CURRENT_USER;
+    std::string StartKey;           // empty: the root itself
+    std::string SearchText;         // handed to the predicate with every name
+    TSearchKinds SearchKinds = skKeyNames;
+    bool Recursive = true;
+    TRegFoundEvent OnFound;
+    TRegProgressEvent OnProgress;
+
+    std::atomic<bool> Stopped{false};
+    std::atomic<uint64_t> KeysSearched{0};
+    std::atomic<uint64_t> ValueNamesSearched{0};
+
+    // One complete search on the calling thread; returns when done or stopped. Starts with zeroed
+    // counters and a cleared Stopped. Key paths in the events are below the root, joined by single
+    // backslashes (the root itself has the empty path). For each key the order is: progress, its
+    // own name, its value names (the default value as an empty name), then its subkeys, depth
+    // first. Keys that cannot be opened are passed over with their subtrees, uncounted. Errors of
+    // the handlers or the predicate pass out of Search.
+    void Search(const TRegMatchPredicate& accepts);
+
+    // Sends WM_REGSEARCH_STOP to the hidden window and returns once it has been handled there.
+    void Stop();
+
+    HWND Window() const { return window_; }
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    void Visit(HKEY parent, const std::string& subKey, const std::string& keyPath, const TRegMatchPredicate& accepts);
+
+    HWND window_ = nullptr;
+    // Enumeration buffers, reused across keys (only one key is enumerated at a time).
+    std::vector<char> nameBuffer_;
+};
+
+}  // namespace quelmar

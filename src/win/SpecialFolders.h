@@ -1,0 +1,17 @@
+// SpecialFolders.h — where the system keeps its standard folders: Windows and system folders, the
+// Program Files folder and the shell's special folders by CSIDL. Every function returns an empty
+// text when the system has no such folder.
+#pragma once
+#include <string>
+
+namespace quelmar {
+
+std::string WindowsFolder();        // GetWindowsDirectory
+std::string SystemFolder();         // GetSystemDirectory
+// The value ProgramFilesDir of HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Windows\CurrentVersion.
+std::string ProgramFilesFolder();
+// The file-system path of a special folder (CSIDL_STARTUP, CSIDL_PROFILE, ...), as it is now;
+// the folder is never created.
+std::string SpecialFolderPath(int csidl);
+
+}  // namespace quelmar

@@ -1,0 +1,130 @@
+// The walker's reports, in order, on small trees under C:\quelmar-tests.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "discovery/RecurseDir.h"
+#include "support/TestSupport.h"
+
+using namespace quelmar;
+using quelmar::test::TempFolder;
+using quelmar::test::WriteFileText;
+
+namespace {
+
+// Runs one walk and returns its reports as "D <path>", "F <path>" and "End".
+struct WalkLog {
+    TRecurseDir walker;
+    std::vector<std::string> events;
+    WalkLog() {
+        walker.OnDirFound = [this](TRecurseDir& s, const std::string& p) { Check(s); events.push_back("D " + p); };
+        walker.OnFileFound = [this](TRecurseDir& s, const std::string& p) { Check(s); events.push_back("F " + p); };
+        walker.OnEnd = [this](TRecurseDir& s) { Check(s); events.push_back("End"); };
+    }
+    void Check(TRecurseDir& sender) { EXPECT_EQ(&sender, &walker); }
+    std::vector<std::string> Walk(const std::string& dir) {
+        events.clear();
+        walker.Directory = dir;
+        walker.Walk();
+        return events;
+    }
+};
+
+using Events = std::vector<std::string>;
+
+}  // namespace
+
+TEST(RecurseDir, EmptyFolderIsReportedOnce) {
+    TempFolder t("walk");
+    WalkLog log;
+    const std::string dir = t / "empty";
+    CreateDirectoryA(dir.c_str(), nullptr);
+    EXPECT_EQ(log.Walk(dir), (Events{"D " + dir, "End"}));
+    const std::string missing = t / "missing";
+    EXPECT_EQ(log.Walk(missing), (Events{"D " + missing, "End"}));   // cannot be listed: reported, passed over
+}
+
+TEST(RecurseDir, SubfoldersAreReportedTwiceAfterTheirContents) {
+    TempFolder t("walk");
+    const std::string d = t / "D";
+    WriteFileText(d + "\\a.txt", "a");
+    WriteFileText(d + "\\Sub\\s.txt", "s");
+    CreateDirectoryA((d + "\\Sub\\t").c_str(), nullptr);
+    WriteFileText(d + "\\z.txt", "z");
+    WalkLog log;
+    EXPECT_EQ(log.Walk(d), (Events{
+        "F " + d + "\\a.txt",
+        "F " + d + "\\Sub\\s.txt",
+        "D " + d + "\\Sub\\t", "D " + d + "\\Sub\\t",
+        "D " + d + "\\Sub", "D " + d + "\\Sub",
+        "F " + d + "\\z.txt",
+        "D " + d,
+        "End"}));
+}
+
+TEST(RecurseDir, TrailingBackslashIsKeptForTheTopAndNotDoubled) {
+    TempFolder t("walk");
+    const std::string d = t / "Data\\";
+    WriteFileText(d + "x.txt", "x");
+    WalkLog log;
+    EXPECT_EQ(log.Walk(d), (Events{"F " + d + "x.txt", "D " + d, "End"}));
+}
+
+TEST(RecurseDir, MaskWithoutRecursion) {
+    TempFolder t("walk");
+    const std::string d = t / "Backup";
+    WriteFileText(d + "\\1.reg", "r");
+    WriteFileText(d + "\\2.txt", "t");
+    WriteFileText(d + "\\Sub\\3.reg", "r");
+    WalkLog log;
+    log.walker.Mask = "*.reg";
+    log.walker.RecurseSubDirs = false;
+    EXPECT_EQ(log.Walk(d), (Events{"F " + d + "\\1.reg", "D " + d, "End"}));
+    // The subfolder is neither entered nor reported, even when its name matches the mask.
+    CreateDirectoryA((d + "\\Dir.reg").c_str(), nullptr);
+    EXPECT_EQ(log.Walk(d), (Events{"F " + d + "\\1.reg", "D " + d, "End"}));
+    const std::string none = t / "None";
+    WriteFileText(none + "\\a.txt", "t");
+    EXPECT_EQ(log.Walk(none), (Events{"D " + none, "End"}));
+}
+
+TEST(RecurseDir, DriveRootWithoutRecursion) {
+    WalkLog log;
+    log.walker.RecurseSubDirs = false;
+    const Events events = log.Walk("C:");
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[events.size() - 2], "D C:");
+    EXPECT_EQ(events.back(), "End");
+    for (size_t i = 0; i + 2 < events.size(); ++i) {
+        EXPECT_EQ(events[i].rfind("F C:\\", 0), 0u) << events[i];
+        EXPECT_EQ(events[i].find("\\\\"), std::string::npos) << events[i];
+    }
+}
+
+TEST(RecurseDir, StopInsideAHandlerEndsTheWalkAndStays) {
+    TempFolder t("walk");
+    const std::string d = t / "D";
+    WriteFileText(d + "\\a.txt", "a");
+    WriteFileText(d + "\\Sub\\s1.txt", "s");
+    WriteFileText(d + "\\Sub\\s2.txt", "s");
+    WriteFileText(d + "\\z.txt", "z");
+    WalkLog log;
+    log.walker.OnFileFound = [&](TRecurseDir& s, const std::string& p) {
+        log.events.push_back("F " + p);
+        if (p.find("s1.txt") != std::string::npos) s.Stopped = true;
+    };
+    // The level that walked Sub still reports it when control returns; nothing else follows.
+    EXPECT_EQ(log.Walk(d), (Events{"F " + d + "\\a.txt", "F " + d + "\\Sub\\s1.txt", "D " + d + "\\Sub", "End"}));
+    EXPECT_EQ(log.Walk(d), (Events{"End"}));   // a stopped walker stays stopped
+}
+
+TEST(RecurseDir, HandlerErrorsLeaveTheWalk) {
+    TempFolder t("walk");
+    WriteFileText(t / "a.txt", "a");
+    WalkLog log;
+    log.walker.OnFileFound = [](TRecurseDir&, const std::string&) { throw std::runtime_error("handler"); };
+    EXPECT_THROW(log.Walk(t.Path()), std::runtime_error);
+    EXPECT_EQ(log.events, Events{});   // OnEnd is not raised past the error
+}
