@@ -229,9 +229,10 @@ void TQuelmarMainForm::FormCreate() {
     SelectPage(kScanPage);
     BuildProgramList();
     WalkResults = std::make_unique<StringList>();
-    for (auto* list : {&LibraryFindings, &FoundFiles, &FoundShortcuts, &FoundFolders, &SearchTerms, &SearchRoots,
-                       &FoundRegKeys, &FoundRegValues})
+    for (auto* list : {&LibraryFindings, &FoundFiles, &FoundShortcuts, &FoundFolders, &SearchTerms, &SearchRoots})
         *list = std::make_unique<StringList>(StringList::SortedUnique());
+    FoundRegKeys = std::make_unique<RegFindingList>();
+    FoundRegValues = std::make_unique<RegFindingList>();
     monitor_ = std::make_shared<TRegMonitorThread>();
     monitor_->NotifyWindow = hwnd_;
     monitor_->MonitoredKey = kUninstallKey;
@@ -255,9 +256,10 @@ void TQuelmarMainForm::FormDestroy() {
     SetErrorMode(SavedErrorMode);
     if (monitor_) monitor_->Terminate();
     WalkResults.reset();
-    for (auto* list : {&LibraryFindings, &FoundFiles, &FoundShortcuts, &FoundFolders, &SearchTerms, &SearchRoots,
-                       &FoundRegKeys, &FoundRegValues})
+    for (auto* list : {&LibraryFindings, &FoundFiles, &FoundShortcuts, &FoundFolders, &SearchTerms, &SearchRoots})
         list->reset();
+    FoundRegKeys.reset();
+    FoundRegValues.reset();
     ClearProgramRows();
     if (StartupImageList) ImageList_Destroy(StartupImageList);
     StartupImageList = nullptr;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/StringList.h"
+#include "discovery/RegFinding.h"
 #include "inventory/ProgramRecord.h"
 
 namespace quelmar {
@@ -62,8 +63,8 @@ public:
     std::unique_ptr<StringList> FoundFiles;
     std::unique_ptr<StringList> FoundFolders;
     std::unique_ptr<StringList> FoundShortcuts;
-    std::unique_ptr<StringList> FoundRegKeys;
-    std::unique_ptr<StringList> FoundRegValues;
+    std::unique_ptr<RegFindingList> FoundRegKeys;     // sorted by their text form, repeats ignored
+    std::unique_ptr<RegFindingList> FoundRegValues;
 
     // The sort state of the program list, kept across rebuilds.
     int SortColumn = 0;

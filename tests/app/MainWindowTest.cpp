@@ -152,14 +152,21 @@ TEST(MainWindow, ListsAfterCreation) {
     TQuelmarMainForm form;
     ASSERT_TRUE(form.Create("Quelmar.exe"));
     for (StringList* list : {form.SearchRoots.get(), form.SearchTerms.get(), form.LibraryFindings.get(),
-                             form.FoundFiles.get(), form.FoundFolders.get(), form.FoundShortcuts.get(),
-                             form.FoundRegKeys.get(), form.FoundRegValues.get()}) {
+                             form.FoundFiles.get(), form.FoundFolders.get(), form.FoundShortcuts.get()}) {
         ASSERT_NE(list, nullptr);
         list->Add("C:\\Program Files\\Acme");
         list->Add("c:\\PROGRAM FILES\\acme");
         list->Add("C:\\Alpha");
         ASSERT_EQ(list->Count(), 2u);
         EXPECT_EQ((*list)[0], "C:\\Alpha");
+    }
+    for (RegFindingList* list : {form.FoundRegKeys.get(), form.FoundRegValues.get()}) {
+        ASSERT_NE(list, nullptr);
+        list->AddKey(HKEY_CURRENT_USER, "Software\\Acme");
+        list->AddKey(HKEY_CURRENT_USER, "SOFTWARE\\acme");
+        list->AddKey(HKEY_CURRENT_USER, "Software\\Able");
+        ASSERT_EQ(list->Count(), 2u);
+        EXPECT_EQ((*list)[0].KeyPath, "Software\\Able");
     }
     ASSERT_NE(form.WalkResults, nullptr);
     form.WalkResults->Add("b");
@@ -190,7 +197,9 @@ TEST(MainWindow, StartTimerHandsAnExistingFolderToTheFolderUninstall) {
         WaitWithMessages(never, 450);
         CloseHandle(never);
         ASSERT_EQ(calls.size(), c.runs ? 1u : 0u) << c.commandLine;
-        if (c.runs) EXPECT_EQ(calls[0], c.folder);
+        if (c.runs) {
+            EXPECT_EQ(calls[0], c.folder);
+        }
     }
 }
 
@@ -237,7 +246,9 @@ TEST(MainWindow, ResizeKeepsButtonsAtTheLowerRight) {
         for (const auto& e : expected) {
             const RECT r = ControlRect(e.control);
             EXPECT_EQ(r.left, e.left);
-            if (e.top >= 0) EXPECT_EQ(r.top, e.top);
+            if (e.top >= 0) {
+                EXPECT_EQ(r.top, e.top);
+            }
         }
     }
     MINMAXINFO info{};
