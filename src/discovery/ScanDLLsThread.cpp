@@ -1,0 +1,143 @@
+#include "discovery/ScanDLLsThread.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "base/AsciiText.h"
+#include "discovery/PE_Read.h"
+#include "engine/FVI.h"
+#include "win/MainThreadCall.h"
+
+namespace quelmar {
+
+namespace {
+
+bool IsFile(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string PathVariable() {
+    std::string value(1024, '\0');
+    for (;;) {
+        const DWORD n = GetEnvironmentVariableA("PATH", value.data(), DWORD(value.size()));
+        if (n < value.size()) {
+            value.resize(n);   // 0 when there is no PATH
+            return value;
+        }
+        value.resize(n);
+    }
+}
+
+// The findings lists hold full paths: a file found relative to the current folder (or through a
+// relative PATH entry) is recorded where it is, not under a name that means another file as
+// soon as the current folder changes.
+std::string FullPath(const std::string& path) {
+    const DWORD n = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+    if (n == 0) return path;
+    std::string full(n, '\0');
+    const DWORD written = GetFullPathNameA(path.c_str(), n, full.data(), nullptr);
+    if (written == 0 || written >= n) return path;
+    full.resize(written);
+    return full;
+}
+
+}  // namespace
+
+std::string ExistingFile(const std::string& text) {
+    if (IsBlank(text)) return {};
+    if (IsFile(text)) return text;
+    std::string unquoted = text;
+    if (!unquoted.empty() && unquoted.front() == '"') unquoted.erase(0, 1);
+    if (!unquoted.empty() && unquoted.back() == '"') unquoted.pop_back();
+    if (!IsBlank(unquoted) && IsFile(unquoted)) return unquoted;
+    return {};
+}
+
+std::string FindInPath(const std::string& name) {
+    std::string found = ExistingFile(name);
+    if (found.empty()) {
+        const std::string path = PathVariable();
+        size_t at = 0;
+        while (found.empty()) {
+            size_t end = path.find(';', at);
+            if (end == std::string::npos) end = path.size();
+            std::string folder = path.substr(at, end - at);
+            if (!folder.empty() && folder.back() != '\\') folder += '\\';
+            found = ExistingFile(folder + name);
+            if (end == path.size()) break;
+            at = end + 1;
+        }
+    }
+    return found.empty() ? found : FullPath(found);
+}
+
+std::string ResolveModule(const std::string& name) {
+    if (IsBlank(name)) return {};
+    std::string candidate = name;
+    for (;;) {
+        std::string found = FindInPath(candidate);
+        if (!found.empty()) return found;
+        const size_t space = candidate.rfind(' ');
+        candidate.resize(space == std::string::npos ? 0 : space);
+        if (candidate.find(' ') == std::string::npos) return FindInPath(candidate);
+    }
+}
+
+TScanDLLsThread::TScanDLLsThread(const StringList& files, StringList& libraries,
+                                 const std::atomic<bool>& cancelRequested, StatusCallback showFileScanStatus)
+    : files_(files),
+      libraries_(libraries),
+      cancelRequested_(cancelRequested),
+      showFileScanStatus_(std::move(showFileScanStatus)) {}
+
+void TScanDLLsThread::Execute() {
+    libraries_.Clear();
+    for (const std::string& file : files_) {
+        if (Cancelled()) break;
+        AnalyzeExecutable(file);
+    }
+}
+
+void TScanDLLsThread::ShowStatus(const std::string& text) {
+    if (showFileScanStatus_) RunOnMainThread([&] { showFileScanStatus_(text); });
+}
+
+bool TScanDLLsThread::AlreadyCollected(const std::string& module) const {
+    std::string text;
+    for (const std::string& library : libraries_) {
+        text += library;
+        text += "\r\n";
+    }
+    return AsciiLowerCase(text).find(AsciiLowerCase(module)) != std::string::npos;
+}
+
+void TScanDLLsThread::AnalyzeExecutable(const std::string& path) {
+    if (Cancelled()) return;
+    try {
+        std::vector<std::string> modules;
+        {
+            const TPEInfo image = ReadPEInfo(path);
+            if (!image.IsExecutable) return;
+            ShowStatus("Analyzing Executable: " + path);
+            modules.assign(image.ImportModules.begin(), image.ImportModules.end());
+        }
+        for (const std::string& module : modules) {
+            if (Cancelled()) continue;
+            // A substring test over all collected paths: a module whose name is part of a
+            // collected path (even of a longer file name) counts as collected, which also ends
+            // the analysis of libraries that import each other.
+            if (AlreadyCollected(module)) continue;
+            const std::string library = ResolveModule(module);
+            if (library.empty() || IsMicrosoftFile(library)) continue;
+            libraries_.Add(library);
+            AnalyzeExecutable(library);
+        }
+    } catch (...) {
+        // A file that cannot be analysed ends its own analysis only; the caller goes on with the
+        // next module or file.
+    }
+}
+
+}  // namespace quelmar

@@ -1,0 +1,59 @@
+// ScanDLLsThread.h — the shared-library analysis of an uninstall: follows the imports of the
+// found executables to the libraries they load, located the way a command search locates a
+// file (the name as it stands, then each PATH folder), and collects those that are not the
+// operating system's own, following each collected library's imports in turn.
+#pragma once
+#include <atomic>
+#include <functional>
+#include <string>
+
+#include "base/StringList.h"
+#include "win/WorkerThread.h"
+
+namespace quelmar {
+
+class TScanDLLsThread final : public TWorkerThread {
+public:
+    // Runs on the main thread (through a synchronous call) with each new status line; the main
+    // window keeps it as FileScanStatus and shows it.
+    using StatusCallback = std::function<void(const std::string&)>;
+
+    // `files` (FoundFiles) is only read, and must not change while the thread runs; `libraries`
+    // (LibraryFindings) is emptied at the start and receives the collected libraries' paths.
+    // The owner calls Start() and waits with WaitForWorker before it reads `libraries`.
+    TScanDLLsThread(const StringList& files, StringList& libraries, const std::atomic<bool>& cancelRequested,
+                    StatusCallback showFileScanStatus);
+
+    // Analyses one executable image and, depth first, every library it brings in (public for the
+    // tests; Execute runs it for each found file).
+    void AnalyzeExecutable(const std::string& path);
+
+protected:
+    void Execute() override;
+
+private:
+    bool Cancelled() const { return cancelRequested_ || Terminated(); }
+    void ShowStatus(const std::string& text);
+    // Whether the module name occurs anywhere in the collected paths, ASCII letters folded.
+    bool AlreadyCollected(const std::string& module) const;
+
+    const StringList& files_;
+    StringList& libraries_;
+    const std::atomic<bool>& cancelRequested_;
+    StatusCallback showFileScanStatus_;
+};
+
+// Where a file for the module name is found: FindInPath of the name, then of the name cut before
+// its last space, again and again (for names that carry trailing words); "" when nowhere.
+std::string ResolveModule(const std::string& name);
+
+// The name as it stands (a name without a folder is looked for in the current folder), then in
+// each folder of the PATH environment variable in order. Returns the full path of the file found,
+// or "".
+std::string FindInPath(const std::string& name);
+
+// The text when a file (not a folder) exists at it, else the text without one leading and one
+// trailing double quote when a file exists there, else ""; "" for a blank text.
+std::string ExistingFile(const std::string& text);
+
+}  // namespace quelmar
