@@ -45,10 +45,13 @@ private:
     int64_t delta_;
 };
 
-// The first section whose range holds the RVA, the upper bound included (an RVA right at the end
-// of a section's virtual size still counts as inside it).
+// The section that holds the RVA: the first whose range holds it, the upper bound excluded;
+// failing that, the first whose range ends exactly at it. The upper bound alone must not win over
+// the section that starts right there: linkers place the import data in a section that follows
+// an uninitialised one (.bss) directly, and that one's range ends where the import data begins.
 std::optional<RvaMapping> SectionOf(ByteReader& reader, uint64_t sectionTable, unsigned sectionCount,
                                     uint32_t rva) {
+    std::optional<RvaMapping> endingHere;
     for (unsigned i = 0; i < sectionCount; ++i) {
         const uint64_t at = sectionTable + kSectionHeaderSize * i;
         if (!reader.Contains(at, kSectionHeaderSize)) break;
@@ -56,10 +59,12 @@ std::optional<RvaMapping> SectionOf(ByteReader& reader, uint64_t sectionTable, u
         const uint32_t virtualSize = Field32(header, 8);
         const uint32_t virtualAddress = Field32(header, 12);
         const uint32_t rawData = Field32(header, 20);
-        if (virtualAddress <= rva && uint64_t(rva) <= uint64_t(virtualAddress) + virtualSize)
-            return RvaMapping(int64_t(virtualAddress) - int64_t(rawData));
+        const RvaMapping mapping(int64_t(virtualAddress) - int64_t(rawData));
+        const uint64_t end = uint64_t(virtualAddress) + virtualSize;
+        if (virtualAddress <= rva && rva < end) return mapping;
+        if (rva == end && !endingHere) endingHere = mapping;
     }
-    return std::nullopt;
+    return endingHere;
 }
 
 }  // namespace

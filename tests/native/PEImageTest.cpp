@@ -108,18 +108,18 @@ TEST(TPEInfo, ImportDirectoryOutsideEverySectionListsNothing) {
     }
 }
 
-TEST(TPEInfo, SectionRangeIncludesItsUpperBound) {
-    // The import directory sits exactly at the end of the first section's virtual size, where the
-    // second section begins. The first section, with another file offset, is the one taken.
-    const Bytes data = ImportData({Imports("first.dll")}, 0x1100, false);
-    const Bytes other = ImportData({Imports("second.dll")}, 0x1100, false);
-    const Bytes image = PEImage(false, 0x1100,
-                                {{0x1000, 0x100, 0x400, Bytes(0x100, 0xCC)},   // delta 0xC00
-                                 {0x1100, 0, 0x800, other}});
-    Bytes withData = image;
-    withData.resize(std::max(withData.size(), size_t(0x500) + data.size()));
-    std::copy(data.begin(), data.end(), withData.begin() + 0x500);           // 0x1100 - 0xC00
-    EXPECT_EQ(Modules(Read(withData)), std::vector<std::string>{"first.dll"});
+TEST(TPEInfo, SectionRangeIncludesItsUpperBoundOnlyWhenNoSectionStartsThere) {
+    // The import section follows an uninitialised section (no file data) whose range ends where
+    // the import directory begins, as linkers lay out .bss and .idata: the import section holds it.
+    const Bytes data = ImportData({Imports("kernel32.dll")}, 0x35000, true);
+    const Bytes afterBss = PEImage(true, 0x35000, {{0x5000, 0x30000, 0, {}}, {0x35000, 0, 0x400, data}});
+    EXPECT_EQ(Modules(Read(afterBss)), std::vector<std::string>{"kernel32.dll"});
+    // When no section starts there, the one ending there holds it (the upper bound is included).
+    Bytes atEnd = PEImage(false, 0x1100, {{0x1000, 0x100, 0x400, Bytes(0x100, 0xCC)}});
+    const Bytes tail = ImportData({Imports("tail.dll")}, 0x1100, false);
+    atEnd.resize(0x500);
+    atEnd.insert(atEnd.end(), tail.begin(), tail.end());
+    EXPECT_EQ(Modules(Read(atEnd)), std::vector<std::string>{"tail.dll"});
 }
 
 TEST(TPEInfo, FilesThatAreNoImagesAreNotExecutable) {
