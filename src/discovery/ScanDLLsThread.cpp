@@ -7,6 +7,7 @@
 #include "base/AsciiText.h"
 #include "discovery/PE_Read.h"
 #include "engine/FVI.h"
+#include "inventory/EnvironmentText.h"
 #include "win/MainThreadCall.h"
 
 namespace quelmar {
@@ -16,18 +17,6 @@ namespace {
 bool IsFile(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-std::string PathVariable() {
-    std::string value(1024, '\0');
-    for (;;) {
-        const DWORD n = GetEnvironmentVariableA("PATH", value.data(), DWORD(value.size()));
-        if (n < value.size()) {
-            value.resize(n);   // 0 when there is no PATH
-            return value;
-        }
-        value.resize(n);
-    }
 }
 
 // The findings lists hold full paths: a file found relative to the current folder (or through a
@@ -58,7 +47,7 @@ std::string ExistingFile(const std::string& text) {
 std::string FindInPath(const std::string& name) {
     std::string found = ExistingFile(name);
     if (found.empty()) {
-        const std::string path = PathVariable();
+        const std::string path = GetEnvironmentText("PATH");
         size_t at = 0;
         while (found.empty()) {
             size_t end = path.find(';', at);

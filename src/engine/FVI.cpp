@@ -4,28 +4,13 @@
 
 #include <iterator>
 
+#include "app/AppPaths.h"
 #include "engine/VersionResource.h"
 
 namespace quelmar {
 
-namespace {
-
-std::string OwnExecutablePath() {
-    std::string path(MAX_PATH, '\0');
-    for (;;) {
-        const DWORD n = GetModuleFileNameA(nullptr, path.data(), DWORD(path.size()));
-        if (n < path.size()) {
-            path.resize(n);
-            return path;
-        }
-        path.resize(path.size() * 2);
-    }
-}
-
-}  // namespace
-
 void TVersionInfo::SetFileName(const std::string& name) {
-    fileName_ = name.empty() ? OwnExecutablePath() : name;
+    fileName_ = name.empty() ? ExecutablePath() : name;
     Clear();
     Load();
 }
