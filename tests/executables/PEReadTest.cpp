@@ -49,9 +49,15 @@ TEST(PERead, WinesOwnLibrariesAre64BitImagesWithImports) {
 TEST(PERead, HandMadeImagesReadFromDisk) {
     TempFolder folder("pe");
     const Bytes outside = PEImage(false, 0x9000, {{0x1000, 0, 0x400, ImportData({Imports("k.dll")}, 0x1000, false)}});
+    const Bytes pe32 = PEImageImporting({Imports("kernel32.dll"), Imports("user32.dll"), Imports("KERNEL32.dll")});
+    Bytes dosProgram(0x60, 0x90);
+    dosProgram[0] = 'M';
+    dosProgram[1] = 'Z';
+    Put32(dosProgram, 60, 0x40);
     const struct { const char* name; Bytes bytes; bool executable; std::vector<std::string> modules; } cases[] = {
-        {"pe32.exe", PEImageImporting({Imports("kernel32.dll"), Imports("user32.dll"), Imports("KERNEL32.dll")}),
-         true, {"kernel32.dll", "user32.dll"}},
+        {"pe32.exe", pe32, true, {"kernel32.dll", "user32.dll"}},
+        {"short.exe", Bytes(pe32.begin(), pe32.begin() + 63), false, {}},
+        {"dos.com", dosProgram, false, {}},
         {"outside.exe", outside, true, {}},
         {"ne.exe", NEImage({"KERNEL", "USER", "acmecore"}), true, {"KERNEL", "USER", "acmecore"}},
         {"text.txt", Bytes{'M', 'Z', ' ', 'i', 's', ' ', 'a', ' ', 'w', 'o', 'r', 'd'}, false, {}},
