@@ -7,17 +7,12 @@
 #include "base/AsciiText.h"
 #include "discovery/PE_Read.h"
 #include "engine/FVI.h"
-#include "inventory/EnvironmentText.h"
+#include "inventory/CommandSearch.h"
 #include "win/MainThreadCall.h"
 
 namespace quelmar {
 
 namespace {
-
-bool IsFile(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 // The findings lists hold full paths: a file found relative to the current folder (or through a
 // relative PATH entry) is recorded where it is, not under a name that means another file as
@@ -33,46 +28,6 @@ std::string FullPath(const std::string& path) {
 }
 
 }  // namespace
-
-std::string ExistingFile(const std::string& text) {
-    if (IsBlank(text)) return {};
-    if (IsFile(text)) return text;
-    std::string unquoted = text;
-    if (!unquoted.empty() && unquoted.front() == '"') unquoted.erase(0, 1);
-    if (!unquoted.empty() && unquoted.back() == '"') unquoted.pop_back();
-    if (!IsBlank(unquoted) && IsFile(unquoted)) return unquoted;
-    return {};
-}
-
-std::string FindInPath(const std::string& name) {
-    std::string found = ExistingFile(name);
-    if (found.empty()) {
-        const std::string path = GetEnvironmentText("PATH");
-        size_t at = 0;
-        while (found.empty()) {
-            size_t end = path.find(';', at);
-            if (end == std::string::npos) end = path.size();
-            std::string folder = path.substr(at, end - at);
-            if (!folder.empty() && folder.back() != '\\') folder += '\\';
-            found = ExistingFile(folder + name);
-            if (end == path.size()) break;
-            at = end + 1;
-        }
-    }
-    return found.empty() ? found : FullPath(found);
-}
-
-std::string ResolveModule(const std::string& name) {
-    if (IsBlank(name)) return {};
-    std::string candidate = name;
-    for (;;) {
-        std::string found = FindInPath(candidate);
-        if (!found.empty()) return found;
-        const size_t space = candidate.rfind(' ');
-        candidate.resize(space == std::string::npos ? 0 : space);
-        if (candidate.find(' ') == std::string::npos) return FindInPath(candidate);
-    }
-}
 
 TScanDLLsThread::TScanDLLsThread(const StringList& files, StringList& libraries,
                                  const std::atomic<bool>& cancelRequested, StatusCallback showFileScanStatus)
@@ -118,8 +73,10 @@ void TScanDLLsThread::AnalyzeExecutable(const std::string& path) {
             // collected path (even of a longer file name) counts as collected, which also ends
             // the analysis of libraries that import each other.
             if (AlreadyCollected(module)) continue;
-            const std::string library = ResolveModule(module);
-            if (library.empty() || IsMicrosoftFile(library)) continue;
+            const std::string found = ResolveModule(module);
+            if (found.empty()) continue;
+            const std::string library = FullPath(found);
+            if (IsMicrosoftFile(library)) continue;
             libraries_.Add(library);
             AnalyzeExecutable(library);
         }

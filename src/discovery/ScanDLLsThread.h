@@ -43,17 +43,4 @@ private:
     StatusCallback showFileScanStatus_;
 };
 
-// Where a file for the module name is found: FindInPath of the name, then of the name cut before
-// its last space, again and again (for names that carry trailing words); "" when nowhere.
-std::string ResolveModule(const std::string& name);
-
-// The name as it stands (a name without a folder is looked for in the current folder), then in
-// each folder of the PATH environment variable in order. Returns the full path of the file found,
-// or "".
-std::string FindInPath(const std::string& name);
-
-// The text when a file (not a folder) exists at it, else the text without one leading and one
-// trailing double quote when a file exists there, else ""; "" for a blank text.
-std::string ExistingFile(const std::string& text);
-
 }  // namespace quelmar

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "discovery/ScanDLLsThread.h"
+#include "inventory/CommandSearch.h"
 #include "support/ImageBuilder.h"
 #include "support/TestSupport.h"
 
@@ -174,6 +175,7 @@ TEST(ScanDLLs, CancelKeepsWhatWasCollected) {
 TEST(ScanDLLs, ResolveModuleFindsFilesTheWayACommandSearchDoes) {
     TempFolder tools("tools"), current("cwd");
     CopyFixture("acmecore.dll", tools.Path());
+    CopyFixture("acmebase.dll", current.Path());
     ScopedPath path("C:\\quelmar-tests\\nowhere;;" + tools.Path());
     ScopedCurrentFolder cwd(current.Path());
     const std::string found = tools / "acmecore.dll";
@@ -183,6 +185,7 @@ TEST(ScanDLLs, ResolveModuleFindsFilesTheWayACommandSearchDoes) {
         {"acmecore.dll trailing words", found},               // cut before the last space, again
         {"\"" + found + "\"", found},                          // one pair of quotes is removed
         {found, found},
+        {"acmebase.dll", "acmebase.dll"},                      // in the current folder, as named
         {"missing.dll", ""},
         {"   ", ""},
         {"", ""},
