@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <utility>
 #include <vector>
 
 #include "base/AsciiText.h"
@@ -29,12 +30,10 @@ std::string FullPath(const std::string& path) {
 
 }  // namespace
 
-TScanDLLsThread::TScanDLLsThread(const StringList& files, StringList& libraries,
-                                 const std::atomic<bool>& cancelRequested, StatusCallback showFileScanStatus)
-    : files_(files),
-      libraries_(libraries),
-      cancelRequested_(cancelRequested),
-      showFileScanStatus_(std::move(showFileScanStatus)) {}
+TScanDLLsThread::TScanDLLsThread(const StringList& files, StringList& libraries, ScanContext context)
+    : files_(files), libraries_(libraries), context_(std::move(context)) {}
+
+TScanDLLsThread::~TScanDLLsThread() { WaitForExecute(); }
 
 void TScanDLLsThread::Execute() {
     libraries_.Clear();
@@ -45,7 +44,9 @@ void TScanDLLsThread::Execute() {
 }
 
 void TScanDLLsThread::ShowStatus(const std::string& text) {
-    if (showFileScanStatus_) RunOnMainThread([&] { showFileScanStatus_(text); });
+    // The main thread reads Status only inside the synchronous call, while this thread waits.
+    context_.Status = text;
+    if (context_.ShowStatus) RunOnMainThread(context_.ShowStatus);
 }
 
 bool TScanDLLsThread::AlreadyCollected(const std::string& module) const {

@@ -3,26 +3,22 @@
 // file (the name as it stands, then each PATH folder), and collects those that are not the
 // operating system's own, following each collected library's imports in turn.
 #pragma once
-#include <atomic>
-#include <functional>
 #include <string>
 
 #include "base/StringList.h"
+#include "discovery/ScanContext.h"
 #include "win/WorkerThread.h"
 
 namespace quelmar {
 
 class TScanDLLsThread final : public TWorkerThread {
 public:
-    // Runs on the main thread (through a synchronous call) with each new status line; the main
-    // window keeps it as FileScanStatus and shows it.
-    using StatusCallback = std::function<void(const std::string&)>;
-
     // `files` (FoundFiles) is only read, and must not change while the thread runs; `libraries`
-    // (LibraryFindings) is emptied at the start and receives the collected libraries' paths.
+    // (LibraryFindings) is emptied at the start and receives the collected libraries' full paths.
+    // The status lines go to the context's Status (FileScanStatus); its Fast mode is not used.
     // The owner calls Start() and waits with WaitForWorker before it reads `libraries`.
-    TScanDLLsThread(const StringList& files, StringList& libraries, const std::atomic<bool>& cancelRequested,
-                    StatusCallback showFileScanStatus);
+    TScanDLLsThread(const StringList& files, StringList& libraries, ScanContext context);
+    ~TScanDLLsThread() override;
 
     // Analyses one executable image and, depth first, every library it brings in (public for the
     // tests; Execute runs it for each found file).
@@ -32,15 +28,14 @@ protected:
     void Execute() override;
 
 private:
-    bool Cancelled() const { return cancelRequested_ || Terminated(); }
+    bool Cancelled() const { return context_.CancelRequested || Terminated(); }
     void ShowStatus(const std::string& text);
     // Whether the module name occurs anywhere in the collected paths, ASCII letters folded.
     bool AlreadyCollected(const std::string& module) const;
 
     const StringList& files_;
     StringList& libraries_;
-    const std::atomic<bool>& cancelRequested_;
-    StatusCallback showFileScanStatus_;
+    ScanContext context_;
 };
 
 }  // namespace quelmar

@@ -64,10 +64,11 @@ struct Analysis {
         StringList found = StringList::SortedUnique();
         found.SetSorted(false);        // analysed in the order given here
         for (const auto& f : files) found.Add(f);
-        TScanDLLsThread thread(found, Libraries, CancelRequested, [this](const std::string& status) {
-            Statuses.push_back(status);
-            if (OnStatus) OnStatus();
-        });
+        std::string status;
+        TScanDLLsThread thread(found, Libraries, ScanContext{CancelRequested, false, status, [&] {
+                                   Statuses.push_back(status);
+                                   if (OnStatus) OnStatus();
+                               }});
         thread.Start();
         WaitForWorker(thread);
         EXPECT_TRUE(thread.Done);
