@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "base/AsciiText.h"
+#include "inventory/CommandSearch.h"
 #include "inventory/EnvironmentText.h"
 #include "inventory/UninstallKey.h"
 #include "win/RegKey.h"
@@ -14,37 +15,11 @@ bool IsExistingFile(const std::string& path) {
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool FileExistsUnquoted(const std::string& name, const FileProbe& probe) {
-    if (IsBlank(name)) return false;
-    if (probe.IsExistingFile(name)) return true;
-    std::string n = name;
-    if (!n.empty() && n.front() == '"') n.erase(0, 1);
-    if (!n.empty() && n.back() == '"') n.pop_back();
-    return n.size() != name.size() && probe.IsExistingFile(n);
-}
+bool FileExistsUnquoted(const std::string& name, const FileProbe& probe) { return !ExistingFile(name, probe).empty(); }
 
-bool FileOnDiskOrPath(const std::string& name, const FileProbe& probe) {
-    if (FileExistsUnquoted(name, probe)) return true;
-    std::string path = GetEnvironmentText("PATH");
-    do {
-        const size_t semi = path.find(';');
-        std::string folder = path.substr(0, semi);
-        path = semi == std::string::npos ? std::string() : path.substr(semi + 1);
-        if (!folder.empty() && folder.back() != '\\') folder += '\\';
-        if (FileExistsUnquoted(folder + name, probe)) return true;
-    } while (!path.empty());
-    return false;
-}
+bool FileOnDiskOrPath(const std::string& name, const FileProbe& probe) { return !FindInPath(name, probe).empty(); }
 
-bool CommandNamesFile(std::string command, const FileProbe& probe) {
-    if (IsBlank(command)) return false;
-    for (;;) {
-        if (FileOnDiskOrPath(command, probe)) return true;
-        const size_t space = command.rfind(' ');
-        command = space == std::string::npos ? std::string() : command.substr(0, space);
-        if (command.find(' ') == std::string::npos) return FileOnDiskOrPath(command, probe);
-    }
-}
+bool CommandNamesFile(std::string command, const FileProbe& probe) { return !ResolveModule(command, probe).empty(); }
 
 bool FirstWordIsFile(const std::string& command, const FileProbe& probe) {
     const size_t space = command.find(' ');

@@ -1,0 +1,90 @@
+#include "discovery/ScanDLLsThread.h"
+
+#include <windows.h>
+
+#include <utility>
+#include <vector>
+
+#include "base/AsciiText.h"
+#include "discovery/PE_Read.h"
+#include "engine/FVI.h"
+#include "inventory/CommandSearch.h"
+#include "win/MainThreadCall.h"
+
+namespace quelmar {
+
+namespace {
+
+// The findings lists hold full paths: a file found relative to the current folder (or through a
+// relative PATH entry) is recorded where it is, not under a name that means another file as
+// soon as the current folder changes.
+std::string FullPath(const std::string& path) {
+    const DWORD n = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+    if (n == 0) return path;
+    std::string full(n, '\0');
+    const DWORD written = GetFullPathNameA(path.c_str(), n, full.data(), nullptr);
+    if (written == 0 || written >= n) return path;
+    full.resize(written);
+    return full;
+}
+
+}  // namespace
+
+TScanDLLsThread::TScanDLLsThread(const StringList& files, StringList& libraries, ScanContext context)
+    : files_(files), libraries_(libraries), context_(std::move(context)) {}
+
+TScanDLLsThread::~TScanDLLsThread() { WaitForExecute(); }
+
+void TScanDLLsThread::Execute() {
+    libraries_.Clear();
+    for (const std::string& file : files_) {
+        if (Cancelled()) break;
+        AnalyzeExecutable(file);
+    }
+}
+
+void TScanDLLsThread::ShowStatus(const std::string& text) {
+    // The main thread reads Status only inside the synchronous call, while this thread waits.
+    context_.Status = text;
+    if (context_.ShowStatus) RunOnMainThread(context_.ShowStatus);
+}
+
+bool TScanDLLsThread::AlreadyCollected(const std::string& module) const {
+    std::string text;
+    for (const std::string& library : libraries_) {
+        text += library;
+        text += "\r\n";
+    }
+    return AsciiLowerCase(text).find(AsciiLowerCase(module)) != std::string::npos;
+}
+
+void TScanDLLsThread::AnalyzeExecutable(const std::string& path) {
+    if (Cancelled()) return;
+    try {
+        std::vector<std::string> modules;
+        {
+            const TPEInfo image = ReadPEInfo(path);
+            if (!image.IsExecutable) return;
+            ShowStatus("Analyzing Executable: " + path);
+            modules.assign(image.ImportModules.begin(), image.ImportModules.end());
+        }
+        for (const std::string& module : modules) {
+            if (Cancelled()) continue;
+            // A substring test over all collected paths: a module whose name is part of a
+            // collected path (even of a longer file name) counts as collected, which also ends
+            // the analysis of libraries that import each other.
+            if (AlreadyCollected(module)) continue;
+            const std::string found = ResolveModule(module);
+            if (found.empty()) continue;
+            const std::string library = FullPath(found);
+            if (IsMicrosoftFile(library)) continue;
+            libraries_.Add(library);
+            AnalyzeExecutable(library);
+        }
+    } catch (...) {
+        // A file that cannot be analysed ends its own analysis only; the caller goes on with the
+        // next module or file.
+    }
+}
+
+}  // namespace quelmar
