@@ -23,20 +23,33 @@ bool AskSystem(const std::string& path) {
 
 }  // namespace
 
-void FileProbe::CacheFolders(const std::vector<std::string>& folders) {
-    for (const std::string& f : folders) {
-        const std::string folder = ExcludeTrailingBackslash(f);
-        const std::string key = AsciiUpperCase(folder);
-        if (folder.empty() || listings_.count(key)) continue;
-        WIN32_FIND_DATAA fd;
-        HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &fd);
-        if (h == INVALID_HANDLE_VALUE) continue;
-        auto& names = listings_[key];
-        do {
-            names[AsciiUpperCase(fd.cFileName)] = (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        } while (FindNextFileA(h, &fd));
-        FindClose(h);
+namespace {
+// Enough for the PATH folders and the program folders of a long list of programs.
+constexpr size_t kMaxNamesKept = 500000;
+}  // namespace
+
+bool FileProbe::ReadFolder(const std::string& f) const {
+    const std::string folder = ExcludeTrailingBackslash(f);
+    const std::string key = AsciiUpperCase(folder);
+    if (folder.empty() || listings_.count(key)) return true;
+    if (unreadable_.count(key) || namesKept_ >= kMaxNamesKept) return false;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) {
+        unreadable_[key] = true;
+        return false;
     }
+    auto& names = listings_[key];
+    do {
+        names[AsciiUpperCase(fd.cFileName)] = (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+    namesKept_ += names.size();
+    return true;
+}
+
+void FileProbe::CacheFolders(const std::vector<std::string>& folders) const {
+    for (const std::string& f : folders) ReadFolder(f);
 }
 
 // A path below a listed folder is answered from the listing when its first part (up to the next
@@ -44,6 +57,12 @@ void FileProbe::CacheFolders(const std::vector<std::string>& folders) {
 // does not have, means nothing exists there. Anything the system might read differently (short
 // names, trailing dots or blanks, letters beyond ASCII, streams, deeper paths) is asked directly.
 bool FileProbe::IsExistingFile(const std::string& path) const {
+    // Only plain drive paths: "X:\..." with nothing the system would read as another namespace.
+    const bool drivePath = path.size() > 3 && path[1] == ':' && path[2] == '\\' && path.find('/') == std::string::npos;
+    if (onDemand_ && drivePath) {
+        const size_t last = path.rfind('\\');
+        if (last > 2) ReadFolder(path.substr(0, last));
+    }
     // The longest listed folder the path starts with decides.
     for (size_t cut = path.rfind('\\'); !listings_.empty() && cut != std::string::npos && cut > 0;
          cut = path.rfind('\\', cut - 1)) {

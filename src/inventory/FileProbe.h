@@ -13,14 +13,23 @@ class FileProbe {
 public:
     // Reads the listings of these folders (with or without a trailing backslash); folders that
     // cannot be listed are asked directly later.
-    void CacheFolders(const std::vector<std::string>& folders);
+    void CacheFolders(const std::vector<std::string>& folders) const;
+    // From now on the folder of every absolute path asked about is read once as well (up to a
+    // limit of names kept), for a burst of questions about many entries at once.
+    void ListFoldersOnDemand() { onDemand_ = true; }
 
     // True for a file-system entry that exists and is not a folder.
     bool IsExistingFile(const std::string& path) const;
 
 private:
-    // Folder (upper-cased, without trailing backslash) -> upper-cased names -> is a folder.
-    std::unordered_map<std::string, std::unordered_map<std::string, bool>> listings_;
+    bool ReadFolder(const std::string& folder) const;
+
+    // Folder (upper-cased, without trailing backslash) -> upper-cased names -> is a folder. The
+    // listings are a cache of the file system, filled while answering.
+    mutable std::unordered_map<std::string, std::unordered_map<std::string, bool>> listings_;
+    mutable std::unordered_map<std::string, bool> unreadable_;
+    mutable size_t namesKept_ = 0;
+    bool onDemand_ = false;
 };
 
 // The folders of the PATH variable, in order, empty ones left out.

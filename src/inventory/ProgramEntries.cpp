@@ -34,6 +34,7 @@ ProgramEntries ReadProgramEntries() {
     result.Total = int(names.size());
     FileProbe probe;
     probe.CacheFolders(PathFolders());
+    probe.ListFoldersOnDemand();
     for (const std::string& name : names) {
         if (name.empty()) continue;
         const std::string keyPath = std::string(kUninstallKey) + "\\" + name;
