@@ -93,3 +93,24 @@ TEST(NormaliseUninstallCommand, Cases) {
     };
     for (const auto& c : cases) EXPECT_EQ(NormaliseUninstallCommand(c.raw), c.normal) << c.raw;
 }
+
+TEST(FileProbe, AnswersLikeTheFileSystem) {
+    TempFolder dir("probe");
+    ASSERT_TRUE(WriteFileText(dir / "Tool.exe", "MZ"));
+    ASSERT_TRUE(WriteFileText(dir / "sub\\inner.exe", "MZ"));
+    ASSERT_TRUE(WriteFileText(dir / "\xC3\x84pfel.exe", "MZ"));  // Äpfel.exe
+    const std::string d = dir.Path();
+    const std::string paths[] = {
+        d + "Tool.exe", d + "TOOL.EXE", d + "tool.exe.", d + "tool.exe ", d + "sub", d + "sub\\", d + "sub\\inner.exe",
+        d + "sub\\missing.exe", d + "missing.exe", d + "sub/inner.exe", d + "\"Tool.exe\"", d + "Tool.exe\" /S",
+        d + "Tool.exe /S", d + "\xC3\x84pfel.exe", d + "\xC3\xA4pfel.exe", d + "TOOL~1.EXE", d + "Tool.exe:stream",
+        d + "C:\\Tool.exe", "Tool.exe", d,
+    };
+    FileProbe listed;
+    listed.CacheFolders({d, d + "sub\\"});
+    listed.ListFoldersOnDemand();
+    for (const std::string& p : paths) {
+        EXPECT_EQ(listed.IsExistingFile(p), IsExistingFile(p)) << p;
+        EXPECT_EQ(FileProbe().IsExistingFile(p), IsExistingFile(p)) << p;
+    }
+}
