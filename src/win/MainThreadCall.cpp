@@ -38,6 +38,8 @@ void InitMainThreadCalls() {
     g_window = w;
 }
 
+bool IsMainThread() { return g_threadId.load() == GetCurrentThreadId(); }
+
 void RunOnMainThread(const std::function<void()>& f) {
     HWND w = g_window.load();
     if (!w || GetCurrentThreadId() == g_threadId.load()) {

@@ -11,6 +11,9 @@ namespace quelmar {
 // calls do nothing.
 void InitMainThreadCalls();
 
+// Whether the calling thread is the one that ran InitMainThreadCalls.
+bool IsMainThread();
+
 // Runs f on the main thread and returns when it has run. On the main thread itself (or before
 // InitMainThreadCalls) f runs at once. Exceptions of f are caught on the main thread and dropped:
 // a status display must never take a worker down.

@@ -1,0 +1,25 @@
+#include "win/CodePageText.h"
+
+#include <windows.h>
+
+#include <climits>
+
+namespace quelmar {
+
+std::wstring CodePageToUtf16(std::string_view text) {
+    if (text.empty() || text.size() > INT_MAX) return {};
+    const int n = MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), nullptr, 0);
+    std::wstring out(size_t(n > 0 ? n : 0), L'\0');
+    if (n > 0) MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), out.data(), n);
+    return out;
+}
+
+std::string Utf16ToCodePage(std::wstring_view text) {
+    if (text.empty() || text.size() > INT_MAX) return {};
+    const int n = WideCharToMultiByte(CP_ACP, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(size_t(n > 0 ? n : 0), '\0');
+    if (n > 0) WideCharToMultiByte(CP_ACP, 0, text.data(), int(text.size()), out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+}  // namespace quelmar
