@@ -218,6 +218,23 @@ TEST_F(RegFileTest, ImportForms) {
     EXPECT_EQ(Value("Lower", "indented").Type, MAXDWORD);
 }
 
+// Every root name of a file reaches its own root (the handles are sign-extended 32-bit values).
+TEST_F(RegFileTest, ImportUnderOtherRoots) {
+    const struct { HKEY root; const char* name; } roots[] = {
+        {HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE"}, {HKEY_CLASSES_ROOT, "HKEY_CLASSES_ROOT"}};
+    for (const auto& r : roots) {
+        TempRegKey key(r.root, keyPath_);
+        ASSERT_EQ(Import(std::string("[") + r.name + "\\$K\\Sub]\r\n\"v\"=dword:7\r\n"), 0u) << r.name;
+        RegKey sub;
+        DWORD v = 0;
+        ASSERT_EQ(sub.Open(r.root, Sub("Sub"), KEY_READ), ERROR_SUCCESS) << r.name;
+        EXPECT_TRUE(sub.ReadDword("v", v) && v == 7) << r.name;
+        ASSERT_EQ(ExportValueToFile(File(), r.root, Sub("Sub"), true, "v"), 0u) << r.name;
+        EXPECT_EQ(ReadFileBytes(File()),
+                  std::string("REGEDIT4\r\n\r\n[") + r.name + "\\" + Sub("Sub") + "]\r\n\"v\"=dword:00000007\r\n\r\n");
+    }
+}
+
 TEST_F(RegFileTest, ImportDeletions) {
     SetBytes(HKEY_CURRENT_USER, Sub("Gone\\Deeper\\Deepest"), "v", REG_SZ, std::string("1") + '\0');
     SetBytes(HKEY_CURRENT_USER, Sub("Gone"), "v", REG_SZ, std::string("1") + '\0');
