@@ -54,6 +54,34 @@ private:
     HKEY key_ = nullptr;
 };
 
+// The names of a key's direct subkeys, in the registry's order; an enumeration error other than
+// the normal end is the result. `expected` is the count the key reported: enumeration stops there
+// without the extra call that would only report the end.
+LONG ListSubKeyNames(HKEY key, std::vector<std::string>& names, DWORD expected = MAXDWORD) {
+    char name[kMaxSubKeyName + 1];
+    for (DWORD i = 0; i < expected; ++i) {
+        DWORD length = sizeof name;
+        const LONG rc = RegEnumKeyExA(key, i, name, &length, nullptr, nullptr, nullptr, nullptr);
+        if (rc == ERROR_NO_MORE_ITEMS) return ERROR_SUCCESS;
+        if (rc != ERROR_SUCCESS) return rc;
+        names.emplace_back(name, length);
+    }
+    return ERROR_SUCCESS;
+}
+
+// Wine opens HKLM\...\Perflib\009 as the HKEY_PERFORMANCE_TEXT pseudo-handle, on which every key
+// query fails with ERROR_INVALID_HANDLE: its counter texts are made up on demand, not stored.
+bool IsPerformanceTextHandle(HKEY key) {
+    return key == HKEY_PERFORMANCE_TEXT || key == HKEY_PERFORMANCE_NLSTEXT || key == HKEY_PERFORMANCE_DATA;
+}
+
+// UTF-16LE units from bytes of any alignment; an odd last byte is dropped.
+std::wstring Utf16Units(const void* bytes, size_t size) {
+    std::wstring units(size / 2, L'\0');
+    if (!units.empty()) std::memcpy(units.data(), bytes, units.size() * 2);
+    return units;
+}
+
 // Opens a key for reading, never creating it. With the backup privilege the key is opened with
 // backup semantics, which reads keys whose security would refuse a plain read.
 LONG OpenForReading(HKEY parent, const char* path, bool backupSemantics, OpenedKey& key) {
@@ -138,21 +166,14 @@ public:
             // that is longer in UTF-8 is met by growing the buffer (ERROR_MORE_DATA).
             Reserve(name_, size_t(maxName) * 3 + 1);
             Reserve(data_, size_t(maxData) + 1);
-            if (DWORD err = WriteValues(key)) return err;
+            if (DWORD err = WriteValues(key, values)) return err;
         }
         if (subKeys == 0) return ERROR_SUCCESS;
         // Names are collected first, so the enumeration of this key is never interleaved with
         // work below it.
         std::vector<std::string> names;
         names.reserve(subKeys);
-        char name[kMaxSubKeyName + 1];
-        for (DWORD i = 0;; ++i) {
-            DWORD length = sizeof name;
-            rc = RegEnumKeyExA(key, i, name, &length, nullptr, nullptr, nullptr, nullptr);
-            if (rc == ERROR_NO_MORE_ITEMS) break;
-            if (rc != ERROR_SUCCESS) return DWORD(rc);
-            names.emplace_back(name, length);
-        }
+        if ((rc = ListSubKeyNames(key, names, subKeys)) != ERROR_SUCCESS) return DWORD(rc);
         const size_t pathLength = path_.size();
         for (const std::string& sub : names) {
             OpenedKey subKey;
@@ -160,7 +181,11 @@ public:
             if (rc != ERROR_SUCCESS) return DWORD(rc);
             path_ += '\\';
             path_ += sub;
-            const DWORD err = WriteKeyBlock(subKey.Get());
+            DWORD err = ERROR_SUCCESS;
+            if (IsPerformanceTextHandle(subKey.Get()))
+                AppendRegKeyLine(out_.Buffer(), path_);  // nothing to list; regedit writes it so too
+            else
+                err = WriteKeyBlock(subKey.Get());
             path_.resize(pathLength);
             if (err != ERROR_SUCCESS) return err;
         }
@@ -190,19 +215,19 @@ public:
         AppendRegValueLine(out_.Buffer(), name, type, data_.data(), size);
     }
 
-    static void Reserve(std::vector<uint8_t>& buf, size_t size) {
-        if (buf.size() < size) buf.resize(size);
-    }
-    static void Reserve(std::vector<char>& buf, size_t size) {
+    template <class T>
+    static void Reserve(std::vector<T>& buf, size_t size) {
         if (buf.size() < size) buf.resize(size);
     }
 
     std::vector<uint8_t>& Data() { return data_; }
 
 private:
-    DWORD WriteValues(HKEY key) {
+    // `count` is the number the key reported: enumeration stops there, without the extra call
+    // that would only report the end.
+    DWORD WriteValues(HKEY key, DWORD count) {
         int retries = 0;
-        for (DWORD i = 0;;) {
+        for (DWORD i = 0; i < count;) {
             DWORD nameLength = DWORD(name_.size()), size = DWORD(data_.size()), type = 0;
             const LONG rc = RegEnumValueA(key, i, name_.data(), &nameLength, nullptr, &type, data_.data(), &size);
             if (rc == ERROR_NO_MORE_ITEMS) return ERROR_SUCCESS;
@@ -221,6 +246,7 @@ private:
             if (rc != ERROR_SUCCESS) return DWORD(rc);
             WriteValueLine(std::string_view(name_.data(), nameLength), type, size);
         }
+        return ERROR_SUCCESS;
     }
 
     RegFileOutput out_;
@@ -282,9 +308,7 @@ public:
     uint32_t SetValue(std::string_view name, uint32_t type, RegDataForm form, const uint8_t* data,
                       size_t size) override {
         if (form == RegDataForm::Raw) return Set(name, type, data, size);
-        // UTF-16LE units, whatever their alignment in the text; an odd last byte is dropped.
-        std::wstring units(size / 2, L'\0');
-        if (!units.empty()) std::memcpy(units.data(), data, units.size() * 2);
+        std::wstring units = Utf16Units(data, size);
         if (form == RegDataForm::WideText) {
             units.resize(std::wstring_view(units.c_str()).size());  // up to the first NUL unit
             const std::string text = Utf16ToCodePage(units);
@@ -314,14 +338,7 @@ private:
             LONG rc = RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, key.Put());
             if (rc == ERROR_FILE_NOT_FOUND) return ERROR_SUCCESS;
             if (rc != ERROR_SUCCESS) return rc;
-            char name[kMaxSubKeyName + 1];
-            for (DWORD i = 0;; ++i) {
-                DWORD length = sizeof name;
-                rc = RegEnumKeyExA(key.Get(), i, name, &length, nullptr, nullptr, nullptr, nullptr);
-                if (rc == ERROR_NO_MORE_ITEMS) break;
-                if (rc != ERROR_SUCCESS) return rc;
-                names.emplace_back(name, length);
-            }
+            if ((rc = ListSubKeyNames(key.Get(), names)) != ERROR_SUCCESS) return rc;
         }
         for (const std::string& name : names)
             if (LONG rc = DeleteTree(root, path + "\\" + name)) return rc;
@@ -352,8 +369,7 @@ DWORD ReadRegFile(const std::string& fileName, std::string& text) {
     }
     text.resize(done);
     if (text.size() >= 2 && uint8_t(text[0]) == 0xFF && uint8_t(text[1]) == 0xFE) {
-        std::wstring units((text.size() - 2) / 2, L'\0');
-        if (!units.empty()) std::memcpy(units.data(), text.data() + 2, units.size() * 2);
+        std::wstring units = Utf16Units(text.data() + 2, text.size() - 2);
         units.resize(std::wstring_view(units.c_str()).size());
         text = Utf16ToCodePage(units);
     }
