@@ -156,6 +156,14 @@ TEST_F(RegFileTest, FailuresLeaveTheHeaderLineAlone) {
               DWORD(ERROR_PATH_NOT_FOUND));
 }
 
+// Wine opens Perflib\009 as a performance-text pseudo-handle that cannot be listed; a tree that
+// holds it (as every HKEY_LOCAL_MACHINE does) still exports, with that key's line.
+TEST_F(RegFileTest, PerformanceTextKeyDoesNotFailTheExport) {
+    const std::string perflib = "Software\\Microsoft\\Windows NT\\CurrentVersion\\Perflib";
+    ASSERT_EQ(ExportKeyToFile(File(), HKEY_LOCAL_MACHINE, perflib, true), 0u);
+    EXPECT_NE(ReadFileBytes(File()).find("\r\n[HKEY_LOCAL_MACHINE\\" + perflib + "\\009]\r\n"), std::string::npos);
+}
+
 TEST_F(RegFileTest, ExportValue) {
     SetBytes(HKEY_CURRENT_USER, keyPath_, "a", REG_SZ, std::string("1") + '\0');
     SetBytes(HKEY_CURRENT_USER, keyPath_, "b", REG_BINARY, Bytes({0xbe, 0xef}));
