@@ -1,35 +1,104 @@
-// Times ExportKeyToFile of the whole HKEY_LOCAL_MACHINE, or ImportRegFile of a file, and prints
-// the result code, the time and the file size. bench/regfile.sh runs it next to Wine's regedit.
-//   bench_regfile.exe export|import <file>
+// Whole-HKEY_LOCAL_MACHINE .reg export (and with --import, the import of that export) side by side
+// with Wine's regedit. Both sides run as their own processes, so start-up is in both figures, and
+// each tool runs its rounds in a block: a process of the other code page rewrites a few font values
+// at start, and the registry save that follows would land in whichever run comes next. Each figure
+// is the best of the rounds, since the machine is shared.
+//   bench_regfile.exe [--import] [--runs N]
+// The import writes every exported value back: bench/regfile.sh runs it in a throw-away prefix.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "backup/RegUtils.h"
 
-int main(int argc, char** argv) {
-    if (argc != 3 || (std::strcmp(argv[1], "export") != 0 && std::strcmp(argv[1], "import") != 0)) {
-        std::fprintf(stderr, "usage: bench_regfile export|import <file>\n");
-        return 2;
-    }
-    const bool exporting = std::strcmp(argv[1], "export") == 0;
-    const std::string file = argv[2];
-    quelmar::StartRegUtils();  // privileges and tables, as at program start
+namespace {
 
+const char kFolder[] = "C:\\quelmar\\bench-regfile\\";
+
+std::string OwnPath() {
+    char buf[MAX_PATH * 4];
+    const DWORD n = GetModuleFileNameA(nullptr, buf, sizeof buf);
+    return std::string(buf, n);
+}
+
+// Wall seconds of one program run to its end, or -1 when it failed.
+double TimedRun(const std::string& commandLine) {
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    std::string cmd = commandLine;
     LARGE_INTEGER frequency, start, end;
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&start);
-    const DWORD rc = exporting ? quelmar::ExportKeyToFile(file, HKEY_LOCAL_MACHINE, "", true)
-                               : quelmar::ImportRegFile(file);
+    if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return -1;
+    WaitForSingleObject(pi.hProcess, INFINITE);
     QueryPerformanceCounter(&end);
+    DWORD code = 1;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    if (code != 0) return -1;
+    return double(end.QuadPart - start.QuadPart) / double(frequency.QuadPart);
+}
 
-    WIN32_FILE_ATTRIBUTE_DATA attributes{};
-    GetFileAttributesExA(file.c_str(), GetFileExInfoStandard, &attributes);
-    const unsigned long long size =
-        (unsigned long long)attributes.nFileSizeHigh << 32 | attributes.nFileSizeLow;
-    std::printf("%s: result %lu, %.0f ms in process, %llu bytes\n", exporting ? "ExportKeyToFile" : "ImportRegFile",
-                rc, double(end.QuadPart - start.QuadPart) * 1000.0 / double(frequency.QuadPart), size);
-    return rc == 0 ? 0 : 1;
+double Best(const std::string& commandLine, int runs) {
+    double best = -1;
+    for (int i = 0; i < runs; ++i) {
+        const double t = TimedRun(commandLine);
+        if (t >= 0 && (best < 0 || t < best)) best = t;
+    }
+    return best;
+}
+
+unsigned long long FileSize(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA a{};
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &a)) return 0;
+    return (unsigned long long)a.nFileSizeHigh << 32 | a.nFileSizeLow;
+}
+
+void PrintRow(const char* what, double regedit, double ours) {
+    if (regedit < 0 || ours < 0) {
+        std::printf("%-30s %12s %12s   (a run failed)\n", what, regedit < 0 ? "failed" : "", ours < 0 ? "failed" : "");
+        return;
+    }
+    std::printf("%-30s %12.2f %12.2f %7.2fx\n", what, regedit, ours, regedit / ours);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The child side: one operation, its result code as the exit code.
+    if (argc == 3 && std::strcmp(argv[1], "--export-once") == 0)
+        return int(quelmar::ExportKeyToFile(argv[2], HKEY_LOCAL_MACHINE, "", true));
+    if (argc == 3 && std::strcmp(argv[1], "--import-once") == 0) return int(quelmar::ImportRegFile(argv[2]));
+
+    bool import = false;
+    int runs = 3;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--import") == 0) import = true;
+        else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
+    }
+    CreateDirectoryA("C:\\quelmar", nullptr);
+    CreateDirectoryA(kFolder, nullptr);
+    const std::string self = "\"" + OwnPath() + "\"";
+    const std::string regeditFile = std::string(kFolder) + "regedit.reg";
+    const std::string ourFile = std::string(kFolder) + "quelmar.reg";
+
+    const double regeditExport = Best("regedit.exe /E \"" + regeditFile + "\" HKEY_LOCAL_MACHINE", runs);
+    const double ourExport = Best(self + " --export-once \"" + ourFile + "\"", runs);
+    std::printf("%-30s %12s %12s %8s\n", "whole HKEY_LOCAL_MACHINE", "regedit (s)", "Quelmar (s)", "ratio");
+    PrintRow("export", regeditExport, ourExport);
+    if (import) {
+        const double regeditImport = Best("regedit.exe /S \"" + ourFile + "\"", runs);
+        const double ourImport = Best(self + " --import-once \"" + ourFile + "\"", runs);
+        PrintRow("import of Quelmar's export", regeditImport, ourImport);
+    }
+    std::printf("best of %d runs each; files: regedit %llu bytes (UTF-16LE), Quelmar %llu bytes\n", runs,
+                FileSize(regeditFile), FileSize(ourFile));
+    return 0;
 }

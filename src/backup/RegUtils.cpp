@@ -8,7 +8,7 @@
 #include "backup/RegText.h"
 #include "discovery/RootKeys.h"
 #include "engine/Privileges.h"
-#include "win/CodePageText.h"
+#include "win/WideText.h"
 #include "win/Handle.h"
 #include "win/MainThreadCall.h"
 #include "win/MessagePump.h"
@@ -207,7 +207,7 @@ public:
             // Both are stored as UTF-16 and written so; the code-page text is converted, not
             // widened byte by byte, so characters beyond Latin-1 come back as they were.
             const std::wstring wide =
-                CodePageToUtf16(std::string_view(reinterpret_cast<const char*>(data_.data()), size));
+                ToWide(std::string_view(reinterpret_cast<const char*>(data_.data()), size));
             AppendRegValueLine(out_.Buffer(), name, type, reinterpret_cast<const uint8_t*>(wide.data()),
                                wide.size() * sizeof(wchar_t));
             return;
@@ -311,11 +311,11 @@ public:
         std::wstring units = Utf16Units(data, size);
         if (form == RegDataForm::WideText) {
             units.resize(std::wstring_view(units.c_str()).size());  // up to the first NUL unit
-            const std::string text = Utf16ToCodePage(units);
+            const std::string text = FromWide(units);
             return Set(name, type, reinterpret_cast<const uint8_t*>(text.c_str()), text.size() + 1);
         }
         // The whole list at once, NULs included: a character made of two units survives.
-        const std::string text = Utf16ToCodePage(units);
+        const std::string text = FromWide(units);
         return Set(name, type, reinterpret_cast<const uint8_t*>(text.data()), text.size());
     }
 
@@ -371,7 +371,7 @@ DWORD ReadRegFile(const std::string& fileName, std::string& text) {
     if (text.size() >= 2 && uint8_t(text[0]) == 0xFF && uint8_t(text[1]) == 0xFE) {
         std::wstring units = Utf16Units(text.data() + 2, text.size() - 2);
         units.resize(std::wstring_view(units.c_str()).size());
-        text = Utf16ToCodePage(units);
+        text = FromWide(units);
     }
     return ERROR_SUCCESS;
 }

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "win/CodePageText.h"
 #include "win/Handle.h"
 #include "win/RegKey.h"
 
