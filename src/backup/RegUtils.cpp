@@ -8,10 +8,10 @@
 #include "backup/RegText.h"
 #include "discovery/RootKeys.h"
 #include "engine/Privileges.h"
-#include "win/WideText.h"
 #include "win/Handle.h"
 #include "win/MainThreadCall.h"
 #include "win/MessagePump.h"
+#include "win/WideText.h"
 #include "win/WinError.h"
 
 namespace quelmar {
