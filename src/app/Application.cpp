@@ -4,6 +4,7 @@
 #include <objbase.h>
 
 #include "app/MainWindow.h"
+#include "backup/RegUtils.h"
 #include "win/MainThreadCall.h"
 #include "win/MessagePump.h"
 #include "win/SystemVersion.h"
@@ -28,6 +29,7 @@ int RunApplication(HINSTANCE, int showCmd) {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES | ICC_LINK_CLASS};
     InitCommonControlsEx(&icc);
     InitMainThreadCalls();
+    StartRegUtils();  // the backup and restore privileges of the registry files, once
 
     TQuelmarMainForm form;
     form.OnDestroyed = [] { PostQuitMessage(0); };

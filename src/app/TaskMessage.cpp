@@ -4,6 +4,7 @@
 
 #include "app/MessageDialog.h"
 #include "win/SystemVersion.h"
+#include "win/WideText.h"
 
 namespace quelmar {
 
@@ -14,12 +15,7 @@ using TaskDialogFn = HRESULT(WINAPI*)(HWND, HINSTANCE, PCWSTR, PCWSTR, PCWSTR, T
 
 // The text as UTF-16, cut at the task dialog's limit (never inside a surrogate pair).
 std::wstring TaskText(const std::string& text) {
-    std::wstring wide;
-    const int n = MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), nullptr, 0);
-    if (n > 0) {
-        wide.resize(size_t(n));
-        MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), wide.data(), n);
-    }
+    std::wstring wide = ToWide(text);
     if (wide.size() > kTaskTextLimit) {
         wide.resize(kTaskTextLimit);
         if (IS_HIGH_SURROGATE(wide.back())) wide.pop_back();
