@@ -34,3 +34,17 @@ for s in 16 32 48; do
 done
 convert "$tmp"/ok{16,32,48}.png ok.ico
 convert "$tmp"/notok{16,32,48}.png notok.ico
+
+# Icons of the demo programs of the run command (tools/demo).
+mkdir -p ../tools/demo
+for s in 16 32; do
+  convert -size ${s}x${s} xc:none -fill '#f2c53d' -stroke '#9a7a10' -draw "rectangle 2,1 $((s-3)),$((s-2))" \
+    -stroke '#9a7a10' -draw "line 4,$((s/3)) $((s-5)),$((s/3))" -draw "line 4,$((s/2)) $((s-5)),$((s/2))" "$tmp/notes$s.png"
+  convert -size ${s}x${s} xc:'#7fc6f0' -fill '#3a8f3a' -stroke none -draw "polygon 0,$((s-1)) $((s/3)),$((s/2)) $((s*2/3)),$((s-1))" \
+    -draw "polygon $((s/3)),$((s-1)) $((s*2/3)),$((s/3)) $((s-1)),$((s-1))" -fill '#ffe040' -draw "circle $((s*3/4)),$((s/4)) $((s*3/4+s/8)),$((s/4))" "$tmp/photo$s.png"
+  convert -size ${s}x${s} xc:none -fill '#2050c0' -draw "circle $((s/2)),$((s/2)) $((s/2)),1" \
+    -fill white -draw "rectangle $((s/3)),$((s/3)) $((s*2/3)),$((s*2/3))" "$tmp/cobalt$s.png"
+done
+convert "$tmp"/notes{16,32}.png ../tools/demo/notes.ico
+convert "$tmp"/photo{16,32}.png ../tools/demo/photo.ico
+convert "$tmp"/cobalt{16,32}.png ../tools/demo/cobalt.ico

@@ -181,6 +181,15 @@ LRESULT TQuelmarMainForm::HandleNotify(NMHDR* h) {
         case LVN_ITEMCHANGED:
             UninstallListChange();
             return 0;
+        case LVN_GETDISPINFOA: {
+            auto* info = reinterpret_cast<NMLVDISPINFOA*>(h);
+            if (info->item.mask & LVIF_IMAGE) {
+                auto* item = reinterpret_cast<ProgramListItem*>(info->item.lParam);
+                if (!item) item = const_cast<ProgramListItem*>(ProgramAt(info->item.iItem));
+                if (item) info->item.iImage = ProgramImage(*item);
+            }
+            return 0;
+        }
         case LVN_COLUMNCLICK:
             UninstallListColumnClick(reinterpret_cast<NMLISTVIEW*>(h)->iSubItem);
             return 0;

@@ -31,6 +31,10 @@ struct ProgramListItem {
     TUninstallItemData Record;
     std::string InstallDateRaw;
     std::string SubKeyName;
+    // The icon is drawn when the row is first painted: extracting icons is the slowest part of a
+    // rebuild, and most rows of a long list are never scrolled into view.
+    std::string DisplayIcon;
+    int ImageIndex = -1;
 };
 
 class TQuelmarMainForm {
@@ -87,6 +91,8 @@ public:
     int ActivePage() const { return activePage_; }
     const ProgramListItem* SelectedProgram() const;
     const ProgramListItem* ProgramAt(int row) const;
+    // The row's image in StartupImageList, drawn on first use.
+    int ProgramImage(ProgramListItem& item);
 
     // --- Event handlers (called by the window procedure; tests call them directly) ---
     void FormCreate();

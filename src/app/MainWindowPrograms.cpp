@@ -67,13 +67,14 @@ void TQuelmarMainForm::BuildProgramList() {
         item->Record = std::move(row.Record);
         item->InstallDateRaw = row.InstallDateRaw;
         item->SubKeyName = row.SubKeyName;
+        item->DisplayIcon = row.DisplayIcon;
 
         LVITEMA lv{};
         lv.mask = LVIF_TEXT | LVIF_PARAM | LVIF_IMAGE;
         lv.iItem = ListView_GetItemCount(UninstallList);
         lv.pszText = const_cast<char*>(row.Caption.c_str());
         lv.lParam = reinterpret_cast<LPARAM>(item.get());
-        lv.iImage = AddProgramIcon(StartupImageList, row.DisplayIcon, row.UninstallCommand, noneIcon_);
+        lv.iImage = I_IMAGECALLBACK;
         const int index = ListView_InsertItem(UninstallList, &lv);
         if (index < 0) continue;
         SetSubItem(UninstallList, index, 1, row.UninstallCommand);
@@ -89,6 +90,12 @@ void TQuelmarMainForm::BuildProgramList() {
 
     SendMessageA(UninstallList, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(UninstallList, nullptr, TRUE);
+}
+
+int TQuelmarMainForm::ProgramImage(ProgramListItem& item) {
+    if (item.ImageIndex < 0)
+        item.ImageIndex = AddProgramIcon(StartupImageList, item.DisplayIcon, item.Record.UninstallString, noneIcon_);
+    return item.ImageIndex;
 }
 
 const ProgramListItem* TQuelmarMainForm::ProgramAt(int row) const {

@@ -273,7 +273,16 @@ TEST(MainWindow, ProgramListCountersAndRebuildMessage) {
     EXPECT_EQ(ItemText(form.UninstallList, goodRow, 2), "1st of December, 2009");
     ASSERT_GE(RowOf(form.UninstallList, "QmBad Program"), 0);
     EXPECT_TRUE(form.ProgramAt(RowOf(form.UninstallList, "QmBad Program"))->Record.Broken);
-    EXPECT_EQ(ImageList_GetImageCount(form.StartupImageList), ListView_GetItemCount(form.UninstallList));
+    // Icons are drawn as rows are first shown; asking for a row's image draws it once.
+    LVITEMA image{};
+    image.mask = LVIF_IMAGE;
+    image.iItem = goodRow;
+    ASSERT_TRUE(ListView_GetItem(form.UninstallList, &image));
+    const int drawn = ImageList_GetImageCount(form.StartupImageList);
+    EXPECT_GE(image.iImage, 0);
+    EXPECT_LT(image.iImage, drawn);
+    ListView_GetItem(form.UninstallList, &image);
+    EXPECT_EQ(ImageList_GetImageCount(form.StartupImageList), drawn);
 
     const std::string warning = GetWindowTextString(form.lblWarning);
     EXPECT_NE(warning.find(" programs cannot be uninstalled correctly!"), std::string::npos) << warning;
