@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/MainWindow.h"
+#include "inventory/InstallCheck.h"
 #include "inventory/ProgramEntries.h"
 #include "win/MainThreadCall.h"
 #include "win/RegKey.h"
@@ -92,9 +93,20 @@ int main() {
             k.ReadString(value, v);
     }
     QueryPerformanceCounter(&r1);
+    // The install checks' share, with the probe a rebuild uses.
+    LARGE_INTEGER k0, k1;
+    QueryPerformanceCounter(&k0);
+    {
+        FileProbe probe;
+        probe.CacheFolders(PathFolders());
+        probe.ListFoldersOnDemand();
+        for (const ProgramRow& row : entries.Rows) UninstallCommandNamesFile(row.Record.UninstallString, probe);
+    }
+    QueryPerformanceCounter(&k1);
     std::printf("entries seeded:                 %d (%d broken)\n", entries.Total, entries.Broken);
     std::printf("reading the entries:            %7.1f ms\n", Seconds(t0, t1) * 1000);
     std::printf("  of which registry reads alone: %6.1f ms\n", Seconds(r0, r1) * 1000);
+    std::printf("  of which install checks alone: %6.1f ms\n", Seconds(k0, k1) * 1000);
     std::printf("window creation with rebuild:   %7.1f ms\n", Seconds(t1, t2) * 1000);
     std::printf("BuildProgramList (rows, icons): %7.1f ms   goal: under 300 ms\n", Seconds(t2, t3) * 1000);
 
