@@ -192,8 +192,11 @@ TEST(MainWindow, StartTimerHandsAnExistingFolderToTheFolderUninstall) {
         std::vector<std::string> calls;
         form.OnFolderUninstall = [&](const std::string& f) { calls.push_back(f); };
         ASSERT_TRUE(form.Create(c.commandLine));
-        // Several timer periods: the timer fires once and never again.
+        // Several timer periods after the first tick (however late a loaded machine delivers it):
+        // the timer fires once and never again.
         HANDLE never = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        const ULONGLONG giveUp = GetTickCount64() + (c.runs ? 10000 : 450);
+        while (calls.empty() && GetTickCount64() < giveUp) WaitWithMessages(never, 50);
         WaitWithMessages(never, 450);
         CloseHandle(never);
         ASSERT_EQ(calls.size(), c.runs ? 1u : 0u) << c.commandLine;
