@@ -14,6 +14,7 @@
 #include "engine/Privileges.h"
 #include "inventory/RegMonitorThread.h"
 #include "win/Controls.h"
+#include "win/FileAttributes.h"
 #include "win/IniFile.h"
 
 namespace quelmar {
@@ -281,8 +282,7 @@ void TQuelmarMainForm::TimerTimer() {
     KillTimer(hwnd_, kStartTimer);
     const std::string argument = ParamStr(commandLine_, 1);
     if (Trim(argument).empty()) return;
-    const DWORD a = GetFileAttributesA(argument.c_str());
-    if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) && OnFolderUninstall) OnFolderUninstall(argument);
+    if (IsExistingFolder(argument) && OnFolderUninstall) OnFolderUninstall(argument);
 }
 
 // --- Settings ---

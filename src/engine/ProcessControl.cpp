@@ -3,7 +3,9 @@
 #include "base/AsciiText.h"
 #include "engine/Privileges.h"
 #include "engine/ProcessList.h"
+#include "win/FileAttributes.h"
 #include "win/Handle.h"
+#include "win/SpecialFolders.h"
 #include "win/WinError.h"
 
 namespace quelmar {
@@ -14,21 +16,10 @@ namespace {
 // has really ended.
 constexpr DWORD kTerminationWaitMs = 5000;
 
-bool FolderExists(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-std::string SystemFolder() {
-    char buf[MAX_PATH * 4];
-    const UINT n = GetSystemDirectoryA(buf, sizeof buf);
-    return n > 0 && n < sizeof buf ? std::string(buf, n) : std::string();
-}
-
 }  // namespace
 
 std::string CandidateExecutablePath(const std::string& filePath, const std::string& fileName) {
-    if (!filePath.empty() && FolderExists(filePath)) return filePath + fileName;
+    if (!filePath.empty() && IsExistingFolder(filePath)) return filePath + fileName;
     return SystemFolder() + "\\" + fileName;
 }
 

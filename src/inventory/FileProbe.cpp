@@ -5,6 +5,7 @@
 #include "base/AsciiText.h"
 #include "base/PathText.h"
 #include "inventory/EnvironmentText.h"
+#include "win/FileAttributes.h"
 
 namespace quelmar {
 
@@ -14,11 +15,6 @@ bool IsAscii(const std::string& s) {
     for (unsigned char c : s)
         if (c >= 0x80) return false;
     return true;
-}
-
-bool AskSystem(const std::string& path) {
-    const DWORD a = GetFileAttributesA(path.c_str());
-    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 }  // namespace
@@ -81,7 +77,7 @@ bool FileProbe::IsExistingFile(const std::string& path) const {
         if (next == std::string::npos && name.size() == part.size()) return !entry->second;
         break;
     }
-    return AskSystem(path);
+    return quelmar::IsExistingFile(path);
 }
 
 std::vector<std::string> PathFolders() {

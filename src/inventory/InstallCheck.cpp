@@ -6,14 +6,10 @@
 #include "inventory/CommandSearch.h"
 #include "inventory/EnvironmentText.h"
 #include "inventory/UninstallKey.h"
+#include "win/FileAttributes.h"
 #include "win/RegKey.h"
 
 namespace quelmar {
-
-bool IsExistingFile(const std::string& path) {
-    const DWORD a = GetFileAttributesA(path.c_str());
-    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 bool FileExistsUnquoted(const std::string& name, const FileProbe& probe) { return !ExistingFile(name, probe).empty(); }
 

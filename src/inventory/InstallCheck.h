@@ -4,6 +4,7 @@
 #include <string>
 
 #include "inventory/FileProbe.h"
+#include "win/FileAttributes.h"
 #include "inventory/ProgramRecord.h"
 
 namespace quelmar {
@@ -21,7 +22,6 @@ bool UninstallCommandNamesFile(const std::string& command, const FileProbe& prob
 std::string NormaliseUninstallCommand(const std::string& command);
 
 // The file tests, exposed for the tests of the rules above.
-bool IsExistingFile(const std::string& path);
 bool FileExistsUnquoted(const std::string& name, const FileProbe& probe);
 bool FileOnDiskOrPath(const std::string& name, const FileProbe& probe);
 bool CommandNamesFile(std::string command, const FileProbe& probe);
