@@ -48,3 +48,20 @@ done
 convert "$tmp"/notes{16,32}.png ../tools/demo/notes.ico
 convert "$tmp"/photo{16,32}.png ../tools/demo/photo.ico
 convert "$tmp"/cobalt{16,32}.png ../tools/demo/cobalt.ico
+
+# The splash picture: 508 × 258, 8-bit RGBA PNG; translucent rounded card with the program's name.
+convert -size 508x258 gradient:'#1f5fae'-'#0a2a55' "$tmp/card.png"
+convert -size 508x258 xc:black -fill '#f0f0f0' -draw "roundrectangle 0,0 507,257 28,28" "$tmp/mask.png"
+convert "$tmp/card.png" "$tmp/mask.png" -alpha off -compose CopyOpacity -composite "$tmp/shape.png"
+convert Quelmar.ico[5] -resize 96x96 "$tmp/logo.png"
+convert "$tmp/shape.png" "$tmp/logo.png" -geometry +36+81 -compose Over -composite \
+  -font DejaVu-Sans-Bold -pointsize 54 -fill white -annotate +156+140 'Quelmar' \
+  -font DejaVu-Sans -pointsize 17 -fill '#cfe0ff' -annotate +160+176 'Uninstall completely, with a safety net' \
+  PNG32:splash.png
+
+# The banner of the About window: 605 × 96.
+convert Quelmar.ico[5] -resize 64x64 "$tmp/logo64.png"
+convert -size 96x605 gradient:'#1f5fae'-'#0a2a55' -rotate -90 "$tmp/banner.png"
+convert "$tmp/banner.png" "$tmp/logo64.png" -geometry +20+16 -compose Over -composite \
+  -font DejaVu-Sans-Bold -pointsize 34 -fill white -annotate +100+60 'Quelmar' \
+  -type TrueColor BMP3:about-banner.bmp

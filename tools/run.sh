@@ -44,14 +44,19 @@ if [ -z "$shot" ]; then
 fi
 
 "$root/tools/wine-run.sh" build/win/bin/Quelmar.exe "$@" </dev/null >/dev/null 2>&1 &
-for i in $(seq 1 300); do
-  xwininfo -root -tree 2>/dev/null | grep -q '"Quelmar": ("quelmar.exe"' && break
+# The main window: the program's "Quelmar" window that is wider than the splash picture.
+main_window() {
+  xwininfo -root -tree 2>/dev/null | grep '"Quelmar": ("quelmar.exe"' |
+    awk '{ split($(NF-1), g, /[x+]/); if (g[1] >= 600) { print $1; exit } }'
+}
+for i in $(seq 1 600); do
+  [ -n "$(main_window)" ] && break
   sleep 0.1
 done
 sleep 2
 mkdir -p "$(dirname "$shot")"
 import -window root -crop 1280x1024+0+0 "$shot"
 # The main window only, for the README.
-id=$(xwininfo -root -tree | grep '"Quelmar": ("quelmar.exe"' | awk '{print $1}' | head -1 || true)
+id=$(main_window || true)
 if [ -n "$id" ]; then import -window "$id" -frame "$shot" 2>/dev/null || true; fi
 echo "screenshot: $shot"

@@ -3,7 +3,10 @@
 #include <commctrl.h>
 #include <objbase.h>
 
+#include <memory>
+
 #include "app/MainWindow.h"
+#include "app/SplashWindow.h"
 #include "backup/RegUtils.h"
 #include "win/MainThreadCall.h"
 #include "win/MessagePump.h"
@@ -21,23 +24,25 @@ bool RefusePlatform(const OSVERSIONINFOA& version) {
 int RunApplication(HINSTANCE, int showCmd) {
     if (RefusePlatform(SystemVersion())) return 0;
 
-    // The splash window shows while the main window is made; without one there is nothing to
-    // wait for.
-    bool splashDone = true;
-
     OleInitialize(nullptr);
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES | ICC_LINK_CLASS};
     InitCommonControlsEx(&icc);
     InitMainThreadCalls();
+
+    // The splash fades in while nothing else happens; the main window is made behind it.
+    auto splash = std::make_unique<TFormSplash>();
+    splash->ShowSplash();
     StartRegUtils();  // the backup and restore privileges of the registry files, once
 
     TQuelmarMainForm form;
     form.OnDestroyed = [] { PostQuitMessage(0); };
     if (!form.Create(GetCommandLineA())) return 1;
-    while (!splashDone) {
+    // Without a shown splash (no layered windows) there is nothing to wait for.
+    while (splash->Shown() && !splash->SplashDone) {
         WaitMessage();
-        ProcessMessages();
+        if (!ProcessMessages()) break;
     }
+    splash.reset();
 
     form.Show(showCmd == SW_HIDE ? SW_SHOWNORMAL : showCmd);
     MSG msg;

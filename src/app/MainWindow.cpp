@@ -4,12 +4,15 @@
 #include <shlobj.h>
 #include <windowsx.h>
 
+#include "app/AboutWindow.h"
 #include "app/AppPaths.h"
 #include "app/MainWindowColors.h"
+#include "app/ProductInfo.h"
 #include "app/TaskMessage.h"
 #include "base/AsciiText.h"
 #include "base/CommandLine.h"
 #include "base/WebAddress.h"
+#include "controls/GradientPanel.h"
 #include "engine/FolderUninstall.h"
 #include "engine/Privileges.h"
 #include "inventory/RegMonitorThread.h"
@@ -365,10 +368,7 @@ void TQuelmarMainForm::lblAboutMouseLeave(HWND label) {
     SetTextColor(label, kLinkColor);
 }
 
-void TQuelmarMainForm::lblAboutClick() {
-    MessageBoxA(hwnd_, "Quelmar 1.0\n\nThe thorough uninstaller.\nCopyright (C) 2026 Sorvane", "About Quelmar",
-                MB_OK | MB_ICONINFORMATION);
-}
+void TQuelmarMainForm::lblAboutClick() { ShowAboutWindow(hwnd_); }
 
 void TQuelmarMainForm::ShellOpen(const std::string& target) {
     ShellExecuteA(hwnd_, "open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);

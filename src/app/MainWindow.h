@@ -18,6 +18,7 @@
 
 namespace quelmar {
 
+class TGradientPanel;
 class TRegMonitorThread;
 
 // Sent by the Uninstall-key monitor whenever the key changes.
@@ -187,6 +188,7 @@ private:
     HWND hwnd_ = nullptr;
     HWND tooltip_ = nullptr;
     HWND detailsPanel_ = nullptr;
+    std::unique_ptr<TGradientPanel> warnPanel_;
     std::string commandLine_;
     int activePage_ = 0;
     bool settingsRestored_ = false;

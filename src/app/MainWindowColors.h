@@ -13,12 +13,8 @@ inline constexpr COLORREF kUrlLinkColor = RGB(0, 0, 255);
 inline constexpr COLORREF kUrlPlainColor = RGB(64, 56, 56);
 inline constexpr COLORREF kInvalidColor = RGB(255, 0, 0);
 inline constexpr COLORREF kCorrectColor = RGB(0, 128, 0);
-inline constexpr COLORREF kWarnPanelColor = RGB(236, 245, 255);
 
 HBRUSH FrameBrush();
 HBRUSH PageBrush();
-HBRUSH WarnPanelBrush();
-
-inline constexpr const char* kDefaultSupportPageAddress = "https://www.sorvane.com/quelmar/support";
 
 }  // namespace quelmar

@@ -5,6 +5,7 @@
 
 #include "app/MainWindow.h"
 #include "app/MainWindowColors.h"
+#include "controls/GradientPanel.h"
 #include "win/Controls.h"
 #include "../res/resource.h"
 
@@ -163,10 +164,6 @@ HBRUSH PageBrush() {
     static HBRUSH b = MakeBrush(kPageColor);
     return b;
 }
-HBRUSH WarnPanelBrush() {
-    static HBRUSH b = MakeBrush(kWarnPanelColor);
-    return b;
-}
 
 HWND TQuelmarMainForm::CreatePage() {
     const SIZE size = ClientSize(Notebook);
@@ -322,7 +319,11 @@ void TQuelmarMainForm::CreateWelcomePage(HWND p) {
     btnViewProgramList = Button(p, "View List", W - 98, 30, 90, 30);
 
     shapeWarn = CreateControl(p, "STATIC", "", SS_ETCHEDFRAME, 10, 130, W - 20, H - 220);
-    panelWarn = CreateContainer(p, 14, 134, W - 28, H - 228, WarnPanelBrush());
+    warnPanel_ = std::make_unique<TGradientPanel>();
+    panelWarn = warnPanel_->Create(p, 14, 134, W - 28, H - 228, false);
+    warnPanel_->SetDirection(TDirection::drTopToBottom);
+    warnPanel_->SetColorStart(TGradientPanel::FromTColor(16774636));
+    warnPanel_->SetColorEnd(TGradientPanel::FromTColor(16767411));
     const int pw = W - 48;
     HWND problem = Label(panelWarn, "PROBLEM:", 10, 10, pw, 20);
     Label(panelWarn, "Quelmar has found that one or more of your current programs are broken and cannot be uninstalled correctly.",
@@ -332,7 +333,6 @@ void TQuelmarMainForm::CreateWelcomePage(HWND p) {
           "Click the \"Fix Now!\" button to see a list of your programs and uninstall broken programs easily!", 10,
           102, pw, 40);
     for (HWND l : {problem, solution}) SendMessageA(l, WM_SETFONT, reinterpret_cast<WPARAM>(UiBoldFont()), FALSE);
-    for (HWND c = GetWindow(panelWarn, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) backgrounds_[c] = WarnPanelBrush();
 
     lblWarning = CreateControl(p, "STATIC", "0 programs cannot be uninstalled correctly!", SS_NOPREFIX, 20, H - 66, W - 250, 22);
     SendMessageA(lblWarning, WM_SETFONT, reinterpret_cast<WPARAM>(UiBoldFont()), FALSE);

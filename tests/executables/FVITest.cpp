@@ -126,5 +126,5 @@ TEST(FVI, EmptyFileNameDescribesTheRunningProgram) {
     EXPECT_EQ(info.GetString(1), "Acme");
     info.SetFileName("");
     EXPECT_EQ(info.FileName(), own);
-    EXPECT_EQ(info.GetString(1), "");   // the test program carries no version resource
+    EXPECT_EQ(info.GetString(1), "Sorvane");   // test programs carry the program's own resources
 }

@@ -1,0 +1,15 @@
+// ModalWindow.h — showing a window of our own modally: its owner is disabled while the window is
+// open, and the call returns when the window has been destroyed.
+#pragma once
+#include <windows.h>
+
+namespace quelmar {
+
+// Shows `window` (owned by `owner`) and runs messages until it is destroyed. WM_QUIT ends the
+// wait and is posted again for the outer loop.
+void RunModal(HWND window, HWND owner);
+
+// Centres a window on its owner, or on the screen's work area without one.
+void CentreWindow(HWND window, HWND owner);
+
+}  // namespace quelmar
