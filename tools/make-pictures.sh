@@ -57,7 +57,7 @@ convert Quelmar.ico[5] -resize 96x96 "$tmp/logo.png"
 convert "$tmp/shape.png" "$tmp/logo.png" -geometry +36+81 -compose Over -composite \
   -font DejaVu-Sans-Bold -pointsize 54 -fill white -annotate +156+140 'Quelmar' \
   -font DejaVu-Sans -pointsize 17 -fill '#cfe0ff' -annotate +160+176 'Uninstall completely, with a safety net' \
-  PNG32:splash.png
+  -define png:exclude-chunks=date,time -strip PNG32:splash.png
 
 # The banner of the About window: 605 × 96.
 convert Quelmar.ico[5] -resize 64x64 "$tmp/logo64.png"
@@ -65,3 +65,28 @@ convert -size 96x605 gradient:'#1f5fae'-'#0a2a55' -rotate -90 "$tmp/banner.png"
 convert "$tmp/banner.png" "$tmp/logo64.png" -geometry +20+16 -compose Over -composite \
   -font DejaVu-Sans-Bold -pointsize 34 -fill white -annotate +100+60 'Quelmar' \
   -type TrueColor BMP3:about-banner.bmp
+
+# Faces of the picture buttons: the navigation buttons (130 × 36) and the action buttons
+# (120 × 30), each as normal, highlight, pressed and down face. Fuchsia is the transparent colour:
+# the rounded corners show what lies behind the button.
+face() {  # name width height top bottom border
+  convert -size "$2x$3" xc:'#ff00ff' \
+    \( -size "$2x$3" gradient:"$4"-"$5" \) \
+    \( -size "$2x$3" xc:black +antialias -fill white -draw "roundrectangle 0,0 $(($2-1)),$(($3-1)) 7,7" \) \
+    -compose Over -composite -alpha off "$tmp/face-$1.png"
+  # No smoothing at the edge: a blend of fuchsia and the face would show as a purple rim.
+  convert "$tmp/face-$1.png" +antialias -fill none -stroke "$6" -draw "roundrectangle 0,0 $(($2-1)),$(($3-1)) 7,7" \
+    -type TrueColor BMP3:"button-$1.bmp"
+}
+face nav-normal 130 36 '#2d6fc0' '#184a8a' '#0f3566'
+face nav-highlight 130 36 '#4a8ad8' '#2560a8' '#0f3566'
+face nav-pressed 130 36 '#123c72' '#1d4f90' '#0a2a55'
+face nav-down 130 36 '#f0a030' '#c87010' '#8a4a00'
+face action-normal 120 30 '#2d6fc0' '#184a8a' '#0f3566'
+face action-highlight 120 30 '#4a8ad8' '#2560a8' '#0f3566'
+face action-pressed 120 30 '#123c72' '#1d4f90' '#0a2a55'
+face action-down 120 30 '#f0a030' '#c87010' '#8a4a00'
+face small-normal 90 30 '#2d6fc0' '#184a8a' '#0f3566'
+face small-highlight 90 30 '#4a8ad8' '#2560a8' '#0f3566'
+face small-pressed 90 30 '#123c72' '#1d4f90' '#0a2a55'
+face small-down 90 30 '#f0a030' '#c87010' '#8a4a00'

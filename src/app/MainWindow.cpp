@@ -12,6 +12,7 @@
 #include "base/AsciiText.h"
 #include "base/CommandLine.h"
 #include "base/WebAddress.h"
+#include "controls/CIPY2Button.h"
 #include "controls/GradientPanel.h"
 #include "engine/FolderUninstall.h"
 #include "engine/Privileges.h"

@@ -18,6 +18,7 @@
 
 namespace quelmar {
 
+class TCIPY2Button;
 class TGradientPanel;
 class TRegMonitorThread;
 
@@ -176,6 +177,7 @@ private:
     void CreateWelcomePage(HWND page);
     void CreateLinks();
     HWND CreatePage();
+    HWND PictureButton(HWND parent, const char* caption, int x, int y, const char* faces, bool visible = true);
     void AddHint(HWND control, const char* text);
     void SetTextColor(HWND control, COLORREF color);
     void SetNavigationDown(HWND down);
@@ -189,6 +191,7 @@ private:
     HWND tooltip_ = nullptr;
     HWND detailsPanel_ = nullptr;
     std::unique_ptr<TGradientPanel> warnPanel_;
+    std::vector<std::unique_ptr<TCIPY2Button>> pictureButtons_;
     std::string commandLine_;
     int activePage_ = 0;
     bool settingsRestored_ = false;

@@ -5,6 +5,7 @@
 
 #include "app/MainWindow.h"
 #include "app/MainWindowColors.h"
+#include "controls/CIPY2Button.h"
 #include "controls/GradientPanel.h"
 #include "win/Controls.h"
 #include "../res/resource.h"
@@ -16,6 +17,9 @@ namespace {
 constexpr const char* kPageClass = "QuelmarPage";
 constexpr int kNavWidth = 150;
 constexpr int kLinkRowHeight = 40;
+constexpr const char* kNavButton = "NAV";
+constexpr const char* kActionButton = "ACTION";
+constexpr const char* kSmallButton = "SMALL";
 
 HBRUSH MakeBrush(COLORREF c) { return CreateSolidBrush(c); }
 
@@ -165,6 +169,30 @@ HBRUSH PageBrush() {
     return b;
 }
 
+// The program's buttons: pictures with the caption drawn on them, fuchsia corners showing what
+// lies behind.
+HWND TQuelmarMainForm::PictureButton(HWND parent, const char* caption, int x, int y, const char* faces, bool visible) {
+    auto button = std::make_unique<TCIPY2Button>();
+    button->SetTransparent(true);
+    button->SetTransparentColor(RGB(255, 0, 255));
+    button->SetCaptionCenterX(true);
+    button->SetCaptionCenterY(true);
+    HWND hwnd = button->Create(parent, x, y, 0, visible);
+    const struct { const char* face; void (TCIPY2Button::*set)(HBITMAP); } pictures[] = {
+        {"NORMAL", &TCIPY2Button::SetDefaultBitmap}, {"HIGHLIGHT", &TCIPY2Button::SetHighlightBitmap},
+        {"PRESSED", &TCIPY2Button::SetPressedBitmap}, {"DOWN", &TCIPY2Button::SetDownBitmap}};
+    for (const auto& p : pictures) {
+        const std::string name = std::string("BUTTON_") + faces + "_" + p.face;
+        HBITMAP bitmap = static_cast<HBITMAP>(LoadImageA(GetModuleHandleA(nullptr), name.c_str(), IMAGE_BITMAP, 0, 0, 0));
+        if (!bitmap) continue;
+        ((*button).*p.set)(bitmap);
+        DeleteObject(bitmap);
+    }
+    button->SetCaption(caption);
+    pictureButtons_.push_back(std::move(button));
+    return hwnd;
+}
+
 HWND TQuelmarMainForm::CreatePage() {
     const SIZE size = ClientSize(Notebook);
     return CreateContainer(Notebook, 0, 0, size.cx, size.cy, PageBrush());
@@ -185,9 +213,9 @@ void TQuelmarMainForm::CreateControls() {
                                0, hwnd_, nullptr, GetModuleHandleA(nullptr), nullptr);
     SendMessageA(tooltip_, TTM_SETMAXTIPWIDTH, 0, 400);
 
-    btnPrograms = Button(hwnd_, "Programs", 10, 20, kNavWidth - 20, 36, BS_CHECKBOX | BS_PUSHLIKE);
-    btnBackups = Button(hwnd_, "Backups", 10, 64, kNavWidth - 20, 36, BS_CHECKBOX | BS_PUSHLIKE);
-    btnSettings = Button(hwnd_, "Settings", 10, 108, kNavWidth - 20, 36, BS_CHECKBOX | BS_PUSHLIKE);
+    btnPrograms = PictureButton(hwnd_, "Programs", 10, 20, kNavButton);
+    btnBackups = PictureButton(hwnd_, "Backups", 10, 64, kNavButton);
+    btnSettings = PictureButton(hwnd_, "Settings", 10, 108, kNavButton);
     SetChecked(btnPrograms, true);
 
     RECT client;
@@ -236,8 +264,8 @@ void TQuelmarMainForm::CreateScanPage(HWND p) {
     AddHint(imgOK, "Can easily be uninstalled by Quelmar\u2122.");
     AddHint(imgNotOK, "Corruptly Installed! It's recommended to securely and thoroughly uninstall this now.");
 
-    btnUninstallProgram = Button(p, "Uninstall", W - 132, H - 86, 120, 30);
-    btnDeleteProgram = Button(p, "Delete", W - 132, H - 50, 120, 30);
+    btnUninstallProgram = PictureButton(p, "Uninstall", W - 132, H - 86, kActionButton);
+    btnDeleteProgram = PictureButton(p, "Delete", W - 132, H - 50, kActionButton);
     AddHint(btnUninstallProgram, "Uninstalls the program.");
     AddHint(btnDeleteProgram, "Deletes from the Add/Remove Programs in Windows.");
 }
@@ -246,8 +274,8 @@ void TQuelmarMainForm::CreateBackupsPage(HWND p) {
     const auto [W, H] = ClientSize(p);
     Title(p, "Available Backups", 10, 8, W - 20, 26);
     Backups = ReportList(p, 10, 40, W - 20, H - 95, 0, 0, {{"Backed Up Programs", 380}, {"Backup Date", 200}});
-    btnRestoreBackup = Button(p, "Restore", W - 134, H - 40, 120, 30);
-    btnDeleteBackup = Button(p, "Delete", W - 268, H - 40, 120, 30);
+    btnRestoreBackup = PictureButton(p, "Restore", W - 134, H - 40, kActionButton);
+    btnDeleteBackup = PictureButton(p, "Delete", W - 268, H - 40, kActionButton);
 }
 
 void TQuelmarMainForm::CreateSettingsPage(HWND p) {
@@ -282,8 +310,8 @@ void TQuelmarMainForm::CreateSettingsPage(HWND p) {
     chkRegBackup = Button(p, "Create registry backup in folder below...", 24, 366, W - 50, 20, BS_AUTOCHECKBOX | WS_GROUP);
     editDir = CreateControl(p, "EDIT", "", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 24, 392, W - 90, 23, 0, WS_EX_CLIENTEDGE);
     btnBrowseDir = Button(p, "...", W - 60, 392, 36, 23);
-    btnBackupNow = Button(p, "Backup Now", W - 267, 426, 120, 30);
-    btnRestoreNow = Button(p, "Restore Now", W - 136, 426, 120, 30);
+    btnBackupNow = PictureButton(p, "Backup Now", W - 267, 426, kActionButton);
+    btnRestoreNow = PictureButton(p, "Restore Now", W - 136, 426, kActionButton);
 }
 
 void TQuelmarMainForm::CreateScanningPage(HWND p) {
@@ -294,7 +322,7 @@ void TQuelmarMainForm::CreateScanningPage(HWND p) {
     Label22 = Label(p, "Currently scanning:", 20, 110, W - 40, 20);
     SendMessageA(Label22, WM_SETFONT, reinterpret_cast<WPARAM>(UiBoldFont()), FALSE);
     lblCurrent = Label(p, "", 20, 134, W - 40, 40, SS_PATHELLIPSIS);
-    imgCancel = Button(p, "Cancel", W - 140, H - 50, 120, 30);
+    imgCancel = PictureButton(p, "Cancel", W - 140, H - 50, kActionButton);
 }
 
 void TQuelmarMainForm::CreateSuccessPage(HWND p) {
@@ -316,7 +344,7 @@ void TQuelmarMainForm::CreateWelcomePage(HWND p) {
         SendMessageA(l, WM_SETFONT, reinterpret_cast<WPARAM>(UiBoldFont()), FALSE);
     SetTextColor(lblInvalid, kInvalidColor);
     SetTextColor(lblCorrect, kCorrectColor);
-    btnViewProgramList = Button(p, "View List", W - 98, 30, 90, 30);
+    btnViewProgramList = PictureButton(p, "View List", W - 98, 30, kSmallButton);
 
     shapeWarn = CreateControl(p, "STATIC", "", SS_ETCHEDFRAME, 10, 130, W - 20, H - 220);
     warnPanel_ = std::make_unique<TGradientPanel>();
@@ -337,7 +365,7 @@ void TQuelmarMainForm::CreateWelcomePage(HWND p) {
     lblWarning = CreateControl(p, "STATIC", "0 programs cannot be uninstalled correctly!", SS_NOPREFIX, 20, H - 66, W - 250, 22);
     SendMessageA(lblWarning, WM_SETFONT, reinterpret_cast<WPARAM>(UiBoldFont()), FALSE);
     SetTextColor(lblWarning, kInvalidColor);
-    btnFixNow = CreateControl(p, "BUTTON", "Fix Now!", WS_TABSTOP | BS_PUSHBUTTON, W - 214, H - 72, 110, 30);
+    btnFixNow = PictureButton(p, "Fix Now!", W - 214, H - 72, kActionButton, false);
 }
 
 void TQuelmarMainForm::CreateLinks() {

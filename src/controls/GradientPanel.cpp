@@ -114,6 +114,13 @@ LRESULT TGradientPanel::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
             EndPaint(hwnd_, &ps);
             return 0;
         }
+        case WM_PRINTCLIENT: {
+            // Controls on the panel that draw it behind themselves (picture buttons) ask for this.
+            RECT r;
+            GetClientRect(hwnd_, &r);
+            Paint(reinterpret_cast<HDC>(wp), r.right, r.bottom);
+            return 0;
+        }
         case WM_SIZE:
             Changed();
             return 0;

@@ -40,3 +40,32 @@ TEST(PremultiplyAlpha, ScalesColoursByAlpha) {
     const std::vector<uint8_t> expected = {255, 128, 10, 255,  0, 0, 0, 0,  100, 50, 128, 128};
     EXPECT_EQ(image.Pixels, expected);
 }
+
+#include "controls/ButtonFaces.h"
+
+TEST(ButtonFaces, FaceForEachState) {
+    using F = ButtonFace;
+    EXPECT_EQ(RestingFace(true, false, false), F::Normal);
+    EXPECT_EQ(RestingFace(true, true, false), F::Down);
+    EXPECT_EQ(RestingFace(false, true, false), F::Normal) << "a disabled button without its picture looks normal";
+    EXPECT_EQ(RestingFace(false, false, true), F::Disabled);
+    EXPECT_EQ(FaceOnMouseEnter(true, false, false), F::Highlight);
+    EXPECT_EQ(FaceOnMouseEnter(true, true, false), F::Pressed);
+    EXPECT_EQ(FaceOnMouseEnter(false, false, false), F::Pressed);
+    EXPECT_EQ(FaceOnMouseEnter(false, false, true), F::Disabled);
+    EXPECT_EQ(FaceOnMouseLeave(true, true, false), F::Down);
+    EXPECT_EQ(FaceOnMouseLeave(false, true, false), F::Normal);
+    EXPECT_EQ(FaceOnMouseUp(false, false), F::Normal) << "pressed, moved off and released";
+    EXPECT_EQ(FaceOnMouseUp(false, true), F::Down);
+    EXPECT_EQ(FaceOnMouseUp(true, false), F::Highlight);
+}
+
+TEST(ButtonFaces, AverageDropsTheRemainder) {
+    // One pixel from a 2 × 2 block: (10 + 11 + 12 + 14) / 4 = 11 (11.75 dropped to 11).
+    const uint8_t big[2][6] = {{10, 0, 255, 11, 1, 255}, {12, 2, 255, 14, 3, 254}};
+    uint8_t small[3] = {};
+    AverageHalfSize(&big[0][0], 6, small, 3, 1, 1);
+    EXPECT_EQ(small[0], 11);
+    EXPECT_EQ(small[1], 1);
+    EXPECT_EQ(small[2], 254);
+}

@@ -1,0 +1,99 @@
+// CIPY2Button.h — a push button drawn entirely from pictures: one picture per state (normal,
+// highlighted under the mouse, pressed, latched down, disabled), a caption drawn onto each, and a
+// transparent colour through which the background shows. It reports a click to its parent like a
+// standard button (WM_COMMAND with BN_CLICKED) and answers BM_CLICK, BM_GETCHECK and BM_SETCHECK
+// (the latched state), so code and tests drive it as they drive any button.
+#pragma once
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "controls/ButtonFaces.h"
+
+namespace quelmar {
+
+class TCIPY2Button {
+public:
+    TCIPY2Button();
+    ~TCIPY2Button();
+    TCIPY2Button(const TCIPY2Button&) = delete;
+    TCIPY2Button& operator=(const TCIPY2Button&) = delete;
+
+    HWND Create(HWND parent, int x, int y, int id = 0, bool visible = true);
+    HWND Handle() const { return hwnd_; }
+
+    // Source pictures: copied; the control takes the picture's size and content. Setting the
+    // default picture also fills the disabled one until that is set on its own.
+    void SetDefaultBitmap(HBITMAP picture);
+    void SetHighlightBitmap(HBITMAP picture);
+    void SetPressedBitmap(HBITMAP picture);
+    void SetDownBitmap(HBITMAP picture);
+    void SetDisabledBitmap(HBITMAP picture);
+    void SetUseDisabledBitmap(bool v) { useDisabledBitmap_ = v; Repaint(); }
+    void SetAutoSize(bool v);
+    void SetDown(bool v);
+    void SetTransparent(bool v);
+    void SetTransparentColor(COLORREF v);
+
+    void SetCaption(const std::string& v);
+    void SetCaptionX(int v) { captionX_ = v; Recompose(); }
+    void SetCaptionY(int v) { captionY_ = v; Recompose(); }
+    void SetCaptionCenterX(bool v) { captionCenterX_ = v; Recompose(); }
+    void SetCaptionCenterY(bool v) { captionCenterY_ = v; Recompose(); }
+    void SetAntialiasedText(bool v) { antialiasedText_ = v; Recompose(); }
+    void SetFontName(const std::string& v) { fontName_ = v; Recompose(); }
+    void SetFontSize(int v) { fontSize_ = v; Recompose(); }
+    void SetFontColor(COLORREF v) { fontColor_ = v; Recompose(); }
+    void SetFontBold(bool v) { fontBold_ = v; Recompose(); }
+    void SetFontItalic(bool v) { fontItalic_ = v; Recompose(); }
+    void SetFontUnderline(bool v) { fontUnderline_ = v; Recompose(); }
+    void SetSoundClick(const std::string& v) { soundClick_ = v; }
+    void SetSoundMouseOver(const std::string& v) { soundMouseOver_ = v; }
+
+    bool Down() const { return down_; }
+    const std::string& Caption() const { return caption_; }
+    // The face on the screen now, and a composed face (picture with its caption), for tests.
+    ButtonFace ShownFace() const { return shown_; }
+    HBITMAP ComposedFace(ButtonFace face) const { return composed_[int(face)]; }
+
+    std::function<void()> OnClick, OnMouseEnter, OnMouseLeave;
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
+    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
+    void SetSource(ButtonFace face, HBITMAP picture);
+    void Recompose();
+    void Compose(ButtonFace face);
+    void ApplyAutoSize();
+    void Repaint() { if (hwnd_) InvalidateRect(hwnd_, nullptr, TRUE); }
+    void Show(ButtonFace face);   // draws a face at once
+    void Draw(HDC dc, ButtonFace face);
+    void Click();
+    bool MouseInside() const;
+    HFONT MakeFont(int scale) const;
+
+    HWND hwnd_ = nullptr;
+    HBITMAP sources_[5] = {};
+    HBITMAP composed_[5] = {};
+    bool disabledBitmapSet_ = false;
+    bool useDisabledBitmap_ = false;
+    bool autoSize_ = true;
+    bool down_ = false;
+    bool transparent_ = false;
+    COLORREF transparentColor_ = RGB(255, 255, 255);
+    std::string caption_;
+    int captionX_ = 0, captionY_ = 0;
+    bool captionCenterX_ = false, captionCenterY_ = false;
+    bool antialiasedText_ = false;
+    std::string fontName_ = "Tahoma";
+    int fontSize_ = 8;
+    COLORREF fontColor_ = RGB(255, 255, 255);
+    bool fontBold_ = true, fontItalic_ = false, fontUnderline_ = false;
+    std::string soundClick_, soundMouseOver_;
+    bool mouseHeld_ = false;
+    bool tracking_ = false;
+    ButtonFace shown_ = ButtonFace::Normal;
+};
+
+}  // namespace quelmar
