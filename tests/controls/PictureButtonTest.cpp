@@ -176,3 +176,32 @@ TEST(PictureButton, ProgramFacesKeepTheirPixels) {
     EXPECT_EQ(PixelOf(button.ComposedFace(ButtonFace::Normal), 4, 0), RGB(0x8A, 0x4A, 0x00));
     DeleteObject(face);
 }
+
+TEST(PictureButton, PressMoveOffAndReleaseDoesNotClick) {
+    HWND host = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 200, 200, 300, 120, nullptr, nullptr, nullptr, nullptr);
+    TCIPY2Button button;
+    HBITMAP face = Picture(120, 30, RGB(0, 0, 128), RGB(0, 0, 128));
+    button.SetDefaultBitmap(face);
+    HWND b = button.Create(host, 10, 10);
+    button.SetDefaultBitmap(face);
+    int clicks = 0;
+    button.OnClick = [&] { ++clicks; };
+
+    RECT r;
+    GetWindowRect(b, &r);
+    SetCursorPos(r.left + 5, r.top + 5);
+    SendMessageA(b, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    EXPECT_EQ(button.ShownFace(), ButtonFace::Pressed);
+    SetCursorPos(r.right + 50, r.bottom + 50);
+    SendMessageA(b, WM_LBUTTONUP, 0, MAKELPARAM(200, 100));
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(button.ShownFace(), ButtonFace::Normal);
+
+    SetCursorPos(r.left + 5, r.top + 5);
+    SendMessageA(b, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    SendMessageA(b, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(button.ShownFace(), ButtonFace::Highlight);
+    DeleteObject(face);
+    DestroyWindow(host);
+}
