@@ -34,16 +34,17 @@ std::string ClassName(HWND w) {
 
 HWND FindDialog(DWORD threadId) {
     HWND found = nullptr;
-    EnumThreadWindows(
-        threadId,
-        [](HWND w, LPARAM lp) -> BOOL {
-            if (IsWindowVisible(w) && ClassName(w) == "#32770") {
-                *reinterpret_cast<HWND*>(lp) = w;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
+    auto visit = [](HWND w, LPARAM lp) -> BOOL {
+        DWORD process = 0;
+        GetWindowThreadProcessId(w, &process);
+        if (process == GetCurrentProcessId() && IsWindowVisible(w) && ClassName(w) == "#32770") {
+            *reinterpret_cast<HWND*>(lp) = w;
+            return FALSE;
+        }
+        return TRUE;
+    };
+    if (threadId) EnumThreadWindows(threadId, visit, reinterpret_cast<LPARAM>(&found));
+    else EnumWindows(visit, reinterpret_cast<LPARAM>(&found));
     return found;
 }
 
@@ -84,9 +85,9 @@ bool SeenDialog::ShowsIcon() const {
     return std::any_of(controls.begin(), controls.end(), [](const SeenControl& c) { return c.showsIcon; });
 }
 
-DialogDriver::DialogDriver(Answer answer, DWORD closeTimeoutMs)
+DialogDriver::DialogDriver(Answer answer, DWORD closeTimeoutMs, Watch watch)
     : answer_(std::move(answer)), closeTimeoutMs_(closeTimeoutMs) {
-    const DWORD threadId = GetCurrentThreadId();
+    const DWORD threadId = watch == Watch::CallingThread ? GetCurrentThreadId() : 0;
     thread_ = std::thread([this, threadId] { Run(threadId); });
 }
 

@@ -35,9 +35,12 @@ struct SeenDialog {
 class DialogDriver {
 public:
     using Answer = std::function<void(HWND dialog)>;
+    // Whose dialogs are answered: the calling thread's, or those of any thread of this process
+    // (a box that a worker thread shows).
+    enum class Watch { CallingThread, WholeProcess };
     // Starts watching the calling thread's windows for a dialog; after the answer it waits
     // `closeTimeoutMs` for the dialog to close before closing it by force.
-    explicit DialogDriver(Answer answer, DWORD closeTimeoutMs = 10000);
+    explicit DialogDriver(Answer answer, DWORD closeTimeoutMs = 10000, Watch watch = Watch::CallingThread);
     ~DialogDriver();
     DialogDriver(const DialogDriver&) = delete;
     DialogDriver& operator=(const DialogDriver&) = delete;
@@ -46,7 +49,7 @@ public:
     const SeenDialog& Finish();
 
 private:
-    void Run(DWORD threadId);
+    void Run(DWORD threadId);   // 0: any thread of this process
 
     Answer answer_;
     DWORD closeTimeoutMs_;

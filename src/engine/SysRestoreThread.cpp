@@ -1,0 +1,20 @@
+#include "engine/SysRestoreThread.h"
+
+#include "engine/RestorePoint.h"
+
+namespace quelmar {
+
+TSystemRestoreThread::TSystemRestoreThread(std::string label, Request request)
+    : label_(std::move(label)), request_(std::move(request)) {}
+
+// Execute reads the label and the request, so they must outlive it.
+TSystemRestoreThread::~TSystemRestoreThread() { WaitForExecute(); }
+
+void TSystemRestoreThread::Execute() {
+    Done = false;
+    const std::string description = RestorePointDescription(label_);
+    if (request_) request_(description);
+    else SetRestorePoint(description);
+}
+
+}  // namespace quelmar

@@ -1,0 +1,33 @@
+// SysRestoreThread.h — the restore point of an uninstall, requested on a worker while the main
+// thread keeps the window alive. A failed request shows its warning from this thread, and the
+// thread is done only when the user has closed it.
+#pragma once
+#include <functional>
+#include <string>
+
+#include "win/WorkerThread.h"
+
+namespace quelmar {
+
+class TSystemRestoreThread final : public TWorkerThread {
+public:
+    // The request made with the description; SetRestorePoint with the system's client unless a
+    // caller (a test) gives another.
+    using Request = std::function<void(const std::string& description)>;
+
+    // `label` is the program's display name, or the folder text of a folder uninstall. The owner
+    // calls Start() and waits with WaitForWorker.
+    explicit TSystemRestoreThread(std::string label, Request request = {});
+    ~TSystemRestoreThread() override;
+
+    const std::string& Label() const { return label_; }
+
+protected:
+    void Execute() override;
+
+private:
+    const std::string label_;
+    const Request request_;
+};
+
+}  // namespace quelmar
