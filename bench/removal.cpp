@@ -30,6 +30,16 @@ const std::string kRoot = "C:\\quelmar-tests\\bench-removal-" + std::to_string(G
 const std::string kKey = "Software\\quelmar-bench-removal-" + std::to_string(GetCurrentProcessId());
 
 std::string FileName(int i) { return kRoot + "\\files\\f" + std::to_string(i) + ".dat"; }
+std::string FolderName(int i) { return kRoot + "\\d" + std::to_string(i); }
+std::string KeyName(int i) { return kKey + "\\k" + std::to_string(i); }
+std::string ValueName(int i) { return "v" + std::to_string(i); }
+
+template <typename Work>
+double Timed(Work work) {
+    const double start = Now();
+    work();
+    return Now() - start;
+}
 
 void MakeFiles(int count) {
     CreateDirectoryA(kRoot.c_str(), nullptr);
@@ -44,7 +54,7 @@ void MakeFiles(int count) {
 
 void MakeFolders(int count) {
     for (int i = 0; i < count; ++i) {
-        const std::string folder = kRoot + "\\d" + std::to_string(i);
+        const std::string folder = FolderName(i);
         CreateDirectoryA(folder.c_str(), nullptr);
         HANDLE h = CreateFileA((folder + "\\x.dat").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
         CloseHandle(h);
@@ -54,11 +64,11 @@ void MakeFolders(int count) {
 void MakeKeys(int count) {
     for (int i = 0; i < count; ++i) {
         RegKey k;
-        k.Create(HKEY_CURRENT_USER, kKey + "\\k" + std::to_string(i) + "\\sub");
+        k.Create(HKEY_CURRENT_USER, KeyName(i) + "\\sub");
     }
     RegKey values;
     values.Create(HKEY_CURRENT_USER, kKey + "\\values");
-    for (int i = 0; i < count; ++i) values.WriteString("v" + std::to_string(i), "data");
+    for (int i = 0; i < count; ++i) values.WriteString(ValueName(i), "data");
 }
 
 void Row(const char* what, int count, double ours, double plain) {
@@ -71,67 +81,54 @@ void Row(const char* what, int count, double ours, double plain) {
 int main(int argc, char** argv) {
     const int count = argc > 1 ? std::atoi(argv[1]) : 500;
     CreateDirectoryA("C:\\quelmar-tests", nullptr);
-    const RemovalProgress quiet;
-
-    double start = Now();
     const int lookups = 10;
-    for (int i = 0; i < lookups; ++i) ProtectedFolders::Current();
-    std::printf("protected-folder lookup: %.1f ms\n", (Now() - start) * 1000 / lookups);
+    std::printf("protected-folder lookup: %.1f ms\n", Timed([] {
+                    for (int i = 0; i < lookups; ++i) ProtectedFolders::Current();
+                }) * 1000 / lookups);
 
     StringList none = StringList::SortedUnique(), files = StringList::SortedUnique(), folders = StringList::SortedUnique();
     RegFindingList keys, values, noFindings;
+    for (int i = 0; i < count; ++i) {
+        files.Add(FileName(i));
+        folders.Add(FolderName(i));
+        keys.AddKey(HKEY_CURRENT_USER, KeyName(i));
+        values.AddValue(HKEY_CURRENT_USER, kKey + "\\values", ValueName(i));
+    }
+    auto remove = [](const RemnantLists& lists) { return Timed([&] { RemoveRemnants(lists, RemovalProgress{}); }); };
 
     MakeFiles(count);
-    for (int i = 0; i < count; ++i) files.Add(FileName(i));
-    start = Now();
-    RemoveRemnants({files, none, none, noFindings, noFindings}, quiet);
-    const double ourFiles = Now() - start;
+    const double ourFiles = remove({files, none, none, noFindings, noFindings});
     MakeFiles(count);
-    start = Now();
-    for (int i = 0; i < count; ++i) DeleteFileA(FileName(i).c_str());
-    Row("files", count, ourFiles, Now() - start);
+    Row("files", count, ourFiles, Timed([&] {
+            for (int i = 0; i < count; ++i) DeleteFileA(FileName(i).c_str());
+        }));
 
     MakeFolders(count);
-    for (int i = 0; i < count; ++i) folders.Add(kRoot + "\\d" + std::to_string(i));
-    start = Now();
-    RemoveRemnants({none, folders, none, noFindings, noFindings}, quiet);
-    const double ourFolders = Now() - start;
+    const double ourFolders = remove({none, folders, none, noFindings, noFindings});
     MakeFolders(count);
-    start = Now();
-    for (int i = 0; i < count; ++i) {
-        const std::string folder = kRoot + "\\d" + std::to_string(i);
-        DeleteFileA((folder + "\\x.dat").c_str());
-        RemoveDirectoryA(folder.c_str());
-    }
-    Row("folders", count, ourFolders, Now() - start);
+    Row("folders", count, ourFolders, Timed([&] {
+            for (int i = 0; i < count; ++i) {
+                DeleteFileA((FolderName(i) + "\\x.dat").c_str());
+                RemoveDirectoryA(FolderName(i).c_str());
+            }
+        }));
 
     MakeKeys(count);
-    for (int i = 0; i < count; ++i) {
-        keys.AddKey(HKEY_CURRENT_USER, kKey + "\\k" + std::to_string(i));
-        values.AddValue(HKEY_CURRENT_USER, kKey + "\\values", "v" + std::to_string(i));
-    }
-    start = Now();
-    RemoveRemnants({none, none, none, keys, noFindings}, quiet);
-    const double ourKeys = Now() - start;
-    start = Now();
-    RemoveRemnants({none, none, none, noFindings, values}, quiet);
-    const double ourValues = Now() - start;
+    const double ourKeys = remove({none, none, none, keys, noFindings});
+    const double ourValues = remove({none, none, none, noFindings, values});
     MakeKeys(count);
-    start = Now();
-    for (int i = 0; i < count; ++i) {
-        const std::string key = kKey + "\\k" + std::to_string(i);
-        RegDeleteKeyA(HKEY_CURRENT_USER, (key + "\\sub").c_str());
-        RegDeleteKeyA(HKEY_CURRENT_USER, key.c_str());
-    }
-    const double plainKeys = Now() - start;
+    Row("keys", count, ourKeys, Timed([&] {
+            for (int i = 0; i < count; ++i) {
+                RegDeleteKeyA(HKEY_CURRENT_USER, (KeyName(i) + "\\sub").c_str());
+                RegDeleteKeyA(HKEY_CURRENT_USER, KeyName(i).c_str());
+            }
+        }));
     RegKey v;
     v.Open(HKEY_CURRENT_USER, kKey + "\\values", KEY_ALL_ACCESS);
-    start = Now();
-    for (int i = 0; i < count; ++i) v.DeleteValue("v" + std::to_string(i));
-    const double plainValues = Now() - start;
+    Row("values", count, ourValues, Timed([&] {
+            for (int i = 0; i < count; ++i) v.DeleteValue(ValueName(i));
+        }));
     v.Close();
-    Row("keys", count, ourKeys, plainKeys);
-    Row("values", count, ourValues, plainValues);
 
     DeleteKeyTree(HKEY_CURRENT_USER, kKey);
     RemoveDirectoryA((kRoot + "\\files").c_str());

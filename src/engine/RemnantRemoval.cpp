@@ -83,6 +83,23 @@ void Show(const std::function<void(const std::string&)>& line, const std::string
     if (line) line(text);
 }
 
+const std::string& ShownText(const std::string& path) { return path; }
+const std::string& ShownText(const RegFinding& finding) { return finding.Text; }
+
+// Walks one list by index, its count taken before the walk (the lists do not change during the
+// phase): an item that is `present` gets its detail line and is removed.
+template <typename List, typename Present, typename Remove>
+void RemoveEach(const List& list, const std::string& kind, const RemovalProgress& progress, Present present,
+                Remove remove) {
+    const size_t count = list.Count();
+    for (size_t i = 0; i < count; ++i) {
+        const auto& item = list[i];
+        if (!present(item)) continue;
+        Show(progress.Detail, kind + ShownText(item));
+        RemoveItem([&] { remove(item); });
+    }
+}
+
 RemovalProgress ScanningPageProgress(TQuelmarMainForm& form) {
     return {[&form](const std::string& text) { SetWindowTextString(form.Label22, text); },
             [&form](const std::string& text) { SetWindowTextString(form.lblCurrent, text); }};
@@ -155,43 +172,21 @@ void TerminateRelatedProcesses(const StringList& files, const RemovalProgress& p
 void RemoveRemnants(const RemnantLists& lists, const RemovalProgress& progress) {
     Show(progress.Status, "Removing all program remnants...");
     ProcessMessages();
-    // Looked up once for the phase: the system's folders do not move while it runs.
+    // Looked up once for the phase: the system's folders do not move while it runs, and a lookup
+    // per item would cost more than the deletion itself.
     const ProtectedFolders protectedFolders = ProtectedFolders::Current();
+    auto always = [](const auto&) { return true; };
 
-    const size_t files = lists.Files.Count();
-    for (size_t i = 0; i < files; ++i) {
-        const std::string& path = lists.Files[i];
-        if (!IsExistingFile(path)) continue;
-        Show(progress.Detail, "File: " + path);
-        RemoveItem([&] { ShellDeleteFile(path, protectedFolders); });
-    }
+    RemoveEach(lists.Files, "File: ", progress, IsExistingFile,
+               [&](const std::string& path) { ShellDeleteFile(path, protectedFolders); });
     // A shortcut is tried whether or not it is still there.
-    const size_t shortcuts = lists.Shortcuts.Count();
-    for (size_t i = 0; i < shortcuts; ++i) {
-        const std::string& path = lists.Shortcuts[i];
-        Show(progress.Detail, "Shortcut: " + path);
-        RemoveItem([&] { ShellDeleteFile(path, protectedFolders); });
-    }
+    RemoveEach(lists.Shortcuts, "Shortcut: ", progress, always,
+               [&](const std::string& path) { ShellDeleteFile(path, protectedFolders); });
     // A folder inside one deleted before is gone by now and skipped without a line.
-    const size_t folders = lists.Folders.Count();
-    for (size_t i = 0; i < folders; ++i) {
-        const std::string& path = lists.Folders[i];
-        if (!IsExistingFolder(path)) continue;
-        Show(progress.Detail, "Directory: " + path);
-        RemoveItem([&] { ShellDeleteFolder(path, protectedFolders); });
-    }
-    const size_t keys = lists.RegKeys.Count();
-    for (size_t i = 0; i < keys; ++i) {
-        const RegFinding& key = lists.RegKeys[i];
-        Show(progress.Detail, "Registry key: " + key.Text);
-        RemoveItem([&] { DeleteRegKey(key); });
-    }
-    const size_t values = lists.RegValues.Count();
-    for (size_t i = 0; i < values; ++i) {
-        const RegFinding& value = lists.RegValues[i];
-        Show(progress.Detail, "Registry value: " + value.Text);
-        RemoveItem([&] { DeleteRegValue(value); });
-    }
+    RemoveEach(lists.Folders, "Directory: ", progress, IsExistingFolder,
+               [&](const std::string& path) { ShellDeleteFolder(path, protectedFolders); });
+    RemoveEach(lists.RegKeys, "Registry key: ", progress, always, DeleteRegKey);
+    RemoveEach(lists.RegValues, "Registry value: ", progress, always, DeleteRegValue);
 }
 
 void TerminateRelatedProcesses(TQuelmarMainForm& form) {

@@ -112,7 +112,8 @@ TEST(ShellDeleteFile, RefusesFoldersAndPathsThatAreNotOneFullLocalPath) {
     for (const std::string& path : {t / "*.txt", t / "?.txt", a + std::string(1, '\0') + b, std::string("rel.txt"),
                                     std::string("C:rel.txt"), t / "Sub\\..\\a.txt", t / "a.txt.", std::string()})
         EXPECT_FALSE(ShellDeleteFile(path)) << path;
-    SetCurrentDirectoryA(current);
+    // The folder the test was started in may lie outside the sealed prefix's drives.
+    if (!SetCurrentDirectoryA(current)) SetCurrentDirectoryA(quelmar::test::ProgramFolder().c_str());
 
     for (const std::string& f : {a, b, rel, folder + "\\inner.txt"}) EXPECT_TRUE(FileExists(f)) << f;
 }
