@@ -3,8 +3,6 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include <vector>
-
 #include "app/MainWindow.h"
 #include "base/AsciiText.h"
 #include "base/PathText.h"
@@ -69,9 +67,9 @@ bool KeyExists(HKEY root, const std::string& path) {
 }
 
 // Runs one item, keeping the window alive afterwards. An error of one item must not stop the
-// removal of the others, and nothing of this phase is reported, so it ends here.
+// phase, and nothing of this phase is reported, so it ends here.
 template <typename Action>
-void RemoveItem(Action action) {
+void RunItem(Action action) {
     try {
         action();
     } catch (...) {
@@ -96,7 +94,7 @@ void RemoveEach(const List& list, const std::string& kind, const RemovalProgress
         const auto& item = list[i];
         if (!present(item)) continue;
         Show(progress.Detail, kind + ShownText(item));
-        RemoveItem([&] { remove(item); });
+        RunItem([&] { remove(item); });
     }
 }
 
@@ -162,7 +160,7 @@ void TerminateRelatedProcesses(const StringList& files, const RemovalProgress& p
         const std::string& file = files[i];
         if (!IsExistingFile(file) || !IsExecutableName(file)) continue;
         // Every instance: one left running keeps its executable from being deleted.
-        RemoveItem([&] {
+        RunItem([&] {
             for (int n = 0; n < kMaxInstancesPerExecutable && TerminateProcessByPath(file); ++n) {
             }
         });
