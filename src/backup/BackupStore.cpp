@@ -16,7 +16,7 @@ namespace quelmar {
 BackupStore::BackupStore(std::string root, std::string indexFile)
     : root_(ExcludeTrailingBackslash(root)), indexFile_(std::move(indexFile)) {}
 
-BackupStore BackupStore::NextToExecutable() { return BackupStore(ExecutableFolder() + "Backups", AppIniPath()); }
+BackupStore BackupStore::NextToExecutable() { return BackupStore(DefaultBackupFolder(), AppIniPath()); }
 
 std::string BackupStore::CreateBackupFolder() const {
     if (const DWORD code = CreateFolderTree(root_)) RaiseOSError(code);
