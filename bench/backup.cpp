@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -14,6 +15,8 @@
 #include "backup/BackupThread.h"
 #include "base/StringList.h"
 #include "discovery/RegFinding.h"
+#include "engine/RunProgram.h"
+#include "support/TestSupport.h"
 #include "win/WorkerThread.h"
 
 using namespace quelmar;
@@ -21,33 +24,12 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-const char kWork[] = "C:\\quelmar-tests\\bench-backup";
-
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
-// Removes a folder tree below kWork only.
-void DeleteWorkTree(const std::string& folder) {
-    if (folder.rfind(kWork, 0) != 0) return;
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE) {
-        do {
-            const std::string name = fd.cFileName;
-            if (name == "." || name == "..") continue;
-            const std::string path = folder + "\\" + name;
-            SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) DeleteWorkTree(path);
-            else DeleteFileA(path.c_str());
-        } while (FindNextFileA(h, &fd));
-        FindClose(h);
-    }
-    RemoveDirectoryA(folder.c_str());
-}
-
-double TimeBackup(const StringList& files, const StringList& folders, size_t& failures) {
+double TimeBackup(const std::string& work, const StringList& files, const StringList& folders, size_t& failures) {
     const StringList none = StringList::SortedUnique();
     const RegFindingList noKeys;
-    BackupStore store(std::string(kWork) + "\\Backups", std::string(kWork) + "\\Quelmar.ini");
+    BackupStore store(work + "Backups", work + "Quelmar.ini");
     TBackupThread backup(store, "Bench", files, folders, none, noKeys, noKeys, CurrentDateTime());
     const auto start = Clock::now();
     backup.Start();
@@ -57,12 +39,12 @@ double TimeBackup(const StringList& files, const StringList& folders, size_t& fa
     return s;
 }
 
-double TimeShellCopy(const std::vector<std::string>& folders) {
+double TimeShellCopy(const std::string& work, const std::vector<std::string>& folders) {
     const auto start = Clock::now();
     for (size_t i = 0; i < folders.size(); ++i) {
         std::string from = folders[i] + "\\*.*";
         from.push_back('\0');
-        std::string to = std::string(kWork) + "\\shell\\" + std::to_string(i) + "\\";
+        std::string to = work + "shell\\" + std::to_string(i) + "\\";
         to.push_back('\0');
         SHFILEOPSTRUCTA op{};
         op.wFunc = FO_COPY;
@@ -74,22 +56,16 @@ double TimeShellCopy(const std::vector<std::string>& folders) {
     return Seconds(start);
 }
 
-double TimeXcopy(const std::vector<std::string>& folders) {
+double TimeXcopy(const std::string& work, const std::vector<std::string>& folders) {
     std::string cmd = "cmd.exe /c \"";
     for (size_t i = 0; i < folders.size(); ++i) {
         if (i) cmd += " & ";
-        cmd += "xcopy \"" + folders[i] + "\" \"" + kWork + "\\xcopy\\" + std::to_string(i) + "\" /E /I /H /Y /Q >NUL";
+        cmd += "xcopy \"" + folders[i] + "\" \"" + work + "xcopy\\" + std::to_string(i) + "\" /E /I /H /Y /Q >NUL";
     }
     cmd += "\"";
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
+    const std::atomic<bool> cancel{false};
     const auto start = Clock::now();
-    if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return -1;
-    WaitForSingleObject(pi.hProcess, INFINITE);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    return Seconds(start);
+    return RunHiddenAndWait(cmd, cancel) == 0 ? Seconds(start) : -1;
 }
 
 }  // namespace
@@ -113,19 +89,16 @@ int main(int argc, char** argv) {
         }
     const StringList none = StringList::SortedUnique();
 
-    DeleteWorkTree(kWork);
-    CreateDirectoryA("C:\\quelmar-tests", nullptr);
-    CreateDirectoryA(kWork, nullptr);
+    const test::TempFolder work("bench-backup");
     size_t failures = 0;
-    const double folderBackup = TimeBackup(none, folders, failures);
+    const double folderBackup = TimeBackup(work.Path(), none, folders, failures);
     std::printf("backup of 10 folders (10,000 files):  %7.2f s  (%zu failures)\n", folderBackup, failures);
-    const double fileBackup = TimeBackup(files, none, failures);
+    const double fileBackup = TimeBackup(work.Path(), files, none, failures);
     std::printf("backup of 1,000 single files:         %7.2f s  (%zu failures)\n", fileBackup, failures);
-    const double shell = TimeShellCopy(folderPaths);
+    const double shell = TimeShellCopy(work.Path(), folderPaths);
     std::printf("SHFileOperation copy of the folders:  %7.2f s\n", shell);
-    const double xcopy = TimeXcopy(folderPaths);
+    const double xcopy = TimeXcopy(work.Path(), folderPaths);
     std::printf("xcopy /E of the folders:              %7.2f s\n", xcopy);
     std::printf("backup / shell copy: %.2f   backup / xcopy: %.2f\n", folderBackup / shell, folderBackup / xcopy);
-    DeleteWorkTree(kWork);
     return 0;
 }

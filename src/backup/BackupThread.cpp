@@ -84,16 +84,21 @@ void TBackupThread::Execute() {
     result_.Finished = true;
 }
 
+std::string TBackupThread::ListForCopy(IniFile& list, const char* section, const std::string& path, int& number) {
+    const std::string n = std::to_string(++number);
+    // Without its former path a copy could not be put back, so the entry comes first.
+    if (!list.WriteString(section, n, path)) {
+        Fail(path, GetLastError());
+        return {};
+    }
+    return result_.Folder + "\\" + n;
+}
+
 void TBackupThread::BackUpFiles(const StringList& paths, StringList& held, int& number) {
     IniFile list(result_.Folder + "\\" + kBackupFilesIni);
     for (const std::string& path : paths) {
-        const std::string n = std::to_string(++number);
-        // Without its former path a copy could not be put back, so the entry comes first.
-        if (!list.WriteString(kBackupFilesSection, n, path)) {
-            Fail(path, GetLastError());
-            continue;
-        }
-        const std::string copy = result_.Folder + "\\" + n;
+        const std::string copy = ListForCopy(list, kBackupFilesSection, path, number);
+        if (copy.empty()) continue;
         if (CopyFileA(path.c_str(), copy.c_str(), FALSE)) {
             held.Add(path);
         } else {
@@ -108,12 +113,8 @@ void TBackupThread::BackUpFiles(const StringList& paths, StringList& held, int& 
 void TBackupThread::BackUpFolders(StringList& held, int& number) {
     IniFile list(result_.Folder + "\\" + kBackupDirsIni);
     for (const std::string& path : folders_) {
-        const std::string n = std::to_string(++number);
-        if (!list.WriteString(kBackupDirsSection, n, path)) {
-            Fail(path, GetLastError());
-            continue;
-        }
-        const std::string copy = result_.Folder + "\\" + n;
+        const std::string copy = ListForCopy(list, kBackupDirsSection, path, number);
+        if (copy.empty()) continue;
         CreateDirectoryA(copy.c_str(), nullptr);
         if (PathIsGone(path)) {
             result_.Missing.push_back(path);

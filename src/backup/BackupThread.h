@@ -8,6 +8,7 @@
 #include "backup/BackupStore.h"
 #include "base/StringList.h"
 #include "discovery/RegFinding.h"
+#include "win/IniFile.h"
 #include "win/WorkerThread.h"
 
 namespace quelmar {
@@ -51,6 +52,9 @@ protected:
     void Execute() override;
 
 private:
+    // Gives the path the next running number and lists it with that number; returns the path of
+    // its copy, or "" (and a failure) when the list cannot be written.
+    std::string ListForCopy(IniFile& list, const char* section, const std::string& path, int& number);
     void BackUpFiles(const StringList& paths, StringList& held, int& number);
     void BackUpFolders(StringList& held, int& number);
     void BackUpRegistry(const RegFindingList& findings, RegFindingList& held, int& number);
