@@ -88,7 +88,8 @@ std::string TBackupThread::ListForCopy(IniFile& list, const char* section, const
     const std::string n = std::to_string(++number);
     // Without its former path a copy could not be put back, so the entry comes first.
     if (!list.WriteString(section, n, path)) {
-        Fail(path, GetLastError());
+        const DWORD code = GetLastError();   // the profile services do not always set one
+        Fail(path, code ? code : ERROR_WRITE_FAULT);
         return {};
     }
     return result_.Folder + "\\" + n;

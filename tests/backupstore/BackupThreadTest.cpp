@@ -239,6 +239,8 @@ TEST_F(BackupThreadTest, NamesNeverLeaveTheStoreNorBreakTheIndex) {
         {"..\\..\\..\\Escape", "..\\..\\..\\Escape"},
         {"C:\\quelmar-tests\\Outside", "C:\\quelmar-tests\\Outside"},
         {"Name=Value", "Name-Value"},
+        {"\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC \xE6\x97\xA5\xE6\x9C\xAC",
+         "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC \xE6\x97\xA5\xE6\x9C\xAC"},
         {"App\r\n[Backups]\r\nEvil=C:\\Windows", "App  [Backups]  Evil-C:\\Windows"},
         {"", "Backup"},
     };
@@ -256,10 +258,10 @@ TEST_F(BackupThreadTest, NamesNeverLeaveTheStoreNorBreakTheIndex) {
         EXPECT_EQ(ExtractFilePath(e.Folder), store_.Root() + "\\") << e.Name;
     }
     EXPECT_EQ(names, listed);
-    // Nothing beside the store and the index, and the store holds the five backups alone.
+    // Nothing beside the store and the index, and the store holds these backups alone.
     EXPECT_EQ(Subfolders(ExcludeTrailingBackslash(work_.Path())), (std::vector<std::string>{"exe", "src"}));
     EXPECT_EQ(Subfolders(work_ / "exe"), std::vector<std::string>{"Backups"});
-    EXPECT_EQ(Subfolders(store_.Root()).size(), 5u);
+    EXPECT_EQ(Subfolders(store_.Root()).size(), std::size(cases));
     EXPECT_FALSE(FolderExists("C:\\quelmar-tests\\Outside"));
 }
 
