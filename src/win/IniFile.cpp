@@ -25,6 +25,18 @@ std::optional<std::string> IniFile::ReadString(const std::string& section, const
     return std::nullopt;
 }
 
+std::vector<std::string> IniFile::ReadKeys(const std::string& section) const {
+    // The names come as a list of NUL-ended texts; a full buffer is cut short, so it grows.
+    for (DWORD size = 4096;; size *= 4) {
+        std::vector<char> buf(size);
+        const DWORD n = GetPrivateProfileStringA(section.c_str(), nullptr, "", buf.data(), size, fileName_.c_str());
+        if (n >= size - 2 && size < (1u << 26)) continue;
+        std::vector<std::string> keys;
+        for (const char* p = buf.data(); p < buf.data() + n && *p; p += keys.back().size() + 1) keys.emplace_back(p);
+        return keys;
+    }
+}
+
 std::string IniFile::ReadString(const std::string& section, const std::string& key, const std::string& fallback) const {
     auto v = ReadString(section, key);
     return v ? *v : fallback;

@@ -3,6 +3,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quelmar {
 
@@ -10,6 +11,8 @@ class IniFile {
 public:
     explicit IniFile(std::string fileName) : fileName_(std::move(fileName)) {}
 
+    // The key names of a section in the order of the file (none for a missing section).
+    std::vector<std::string> ReadKeys(const std::string& section) const;
     std::optional<std::string> ReadString(const std::string& section, const std::string& key) const;
     std::string ReadString(const std::string& section, const std::string& key, const std::string& fallback) const;
     // Integers as the program writes them; text that is no integer gives the fallback.
