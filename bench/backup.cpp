@@ -15,7 +15,7 @@
 #include "backup/BackupThread.h"
 #include "base/StringList.h"
 #include "discovery/RegFinding.h"
-#include "engine/RunProgram.h"
+#include "system/RunProgram.h"
 #include "support/TestSupport.h"
 #include "win/WorkerThread.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "discovery/PE_Read.h"
-#include "engine/FVI.h"
+#include "discovery/PEFile.h"
+#include "system/VersionInfo.h"
 
 using namespace quelmar;
 

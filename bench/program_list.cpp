@@ -75,7 +75,7 @@ int main() {
     QueryPerformanceCounter(&t0);
     const ProgramEntries entries = ReadProgramEntries();
     QueryPerformanceCounter(&t1);
-    TQuelmarMainForm form;
+    MainWindow form;
     form.Create("Quelmar.exe");   // its creation runs the first rebuild
     QueryPerformanceCounter(&t2);
     form.BuildProgramList();

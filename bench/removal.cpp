@@ -11,7 +11,7 @@
 
 #include "base/StringList.h"
 #include "discovery/RegFinding.h"
-#include "engine/ProtectedPlaces.h"
+#include "system/ProtectedPlaces.h"
 #include "engine/RemnantRemoval.h"
 #include "win/RegKey.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "base/PathText.h"
-#include "engine/RunProgram.h"
+#include "system/RunProgram.h"
 #include "win/MessagePump.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/VersionResource.h"
+#include "system/VersionResource.h"
 
 using namespace quelmar;
 

@@ -73,7 +73,7 @@ void TAboutForm::ShowModal() {
     RunModal(hwnd_, owner_);
 }
 
-void TAboutForm::Button1Click() {
+void TAboutForm::BackupRegistryClick() {
     if (hwnd_) DestroyWindow(hwnd_);
 }
 
@@ -82,7 +82,7 @@ LRESULT CALLBACK TAboutForm::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
     switch (msg) {
         case WM_COMMAND:
             if (self && (reinterpret_cast<HWND>(lp) == self->btnOK || LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL)) {
-                self->Button1Click();
+                self->BackupRegistryClick();
                 return 0;
             }
             break;

@@ -22,7 +22,7 @@ public:
     HWND Handle() const { return hwnd_; }
     HWND btnOK = nullptr;
 
-    void Button1Click();   // the OK button: closes the window
+    void BackupRegistryClick();   // the OK button: closes the window
 
 private:
     static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);

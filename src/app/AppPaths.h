@@ -2,10 +2,10 @@
 #pragma once
 #include <string>
 
+#include "win/ModulePath.h"
+
 namespace quelmar {
 
-std::string ExecutablePath();
-std::string ExecutableFolder();          // with a trailing backslash
 std::string AppIniPath();                // "Quelmar.ini" next to the executable
 std::string HelpFilePath();              // "Quelmar.chm" next to the executable
 std::string DefaultBackupFolder();       // "Backups" next to the executable

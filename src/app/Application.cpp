@@ -34,7 +34,7 @@ int RunApplication(HINSTANCE, int showCmd) {
     splash->ShowSplash();
     StartRegUtils();  // the backup and restore privileges of the registry files, once
 
-    TQuelmarMainForm form;
+    MainWindow form;
     form.OnDestroyed = [] { PostQuitMessage(0); };
     if (!form.Create(GetCommandLineA())) return 1;
     // Without a shown splash (no layered windows) there is nothing to wait for.

@@ -12,10 +12,9 @@
 #include "base/AsciiText.h"
 #include "base/CommandLine.h"
 #include "base/WebAddress.h"
-#include "controls/CIPY2Button.h"
+#include "controls/PictureButton.h"
 #include "controls/GradientPanel.h"
-#include "engine/FolderUninstall.h"
-#include "engine/Privileges.h"
+#include "system/Privileges.h"
 #include "inventory/RegMonitorThread.h"
 #include "win/Controls.h"
 #include "win/FileAttributes.h"
@@ -27,7 +26,7 @@ namespace {
 
 constexpr UINT_PTR kStartTimer = 1;
 constexpr UINT WM_PRIVILEGE_NOTICE = WM_APP + 0x120;
-constexpr const char* kWindowClass = "TQuelmarMainForm";
+constexpr const char* kWindowClass = "QuelmarMainWindow";
 constexpr const char* kFormSection = "TQuelmarMainForm";
 constexpr int kClientWidth = 810;
 constexpr int kClientHeight = 553;
@@ -51,13 +50,13 @@ void RegisterMainWindowClass(WNDPROC proc) {
 
 }  // namespace
 
-TQuelmarMainForm::TQuelmarMainForm() { OnFolderUninstall = [this](const std::string& folder) { UninstallFolder(*this, folder); }; }
+MainWindow::MainWindow() = default;
 
-TQuelmarMainForm::~TQuelmarMainForm() {
+MainWindow::~MainWindow() {
     if (hwnd_) DestroyWindow(hwnd_);
 }
 
-bool TQuelmarMainForm::Create(const std::string& commandLine) {
+bool MainWindow::Create(const std::string& commandLine) {
     commandLine_ = commandLine;
     RegisterMainWindowClass(WindowProc);
     const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
@@ -74,26 +73,26 @@ bool TQuelmarMainForm::Create(const std::string& commandLine) {
     return hwnd_ != nullptr;
 }
 
-void TQuelmarMainForm::Show(int showCommand) {
+void MainWindow::Show(int showCommand) {
     ShowWindow(hwnd_, showCommand);
     UpdateWindow(hwnd_);
 }
 
-void TQuelmarMainForm::Close() { SendMessageA(hwnd_, WM_CLOSE, 0, 0); }
+void MainWindow::Close() { SendMessageA(hwnd_, WM_CLOSE, 0, 0); }
 
-LRESULT CALLBACK TQuelmarMainForm::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT CALLBACK MainWindow::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE) {
-        auto* created = static_cast<TQuelmarMainForm*>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);
+        auto* created = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);
         created->hwnd_ = hwnd;
         SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
     }
-    auto* form = reinterpret_cast<TQuelmarMainForm*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    auto* form = reinterpret_cast<MainWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
     if (!form) return DefWindowProcA(hwnd, msg, wp, lp);
     return form->HandleMessage(msg, wp, lp);
 }
 
 // Errors that escape a handler end that handler and nothing else: no message, no log.
-LRESULT TQuelmarMainForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     try {
         switch (msg) {
             case WM_CREATE:
@@ -156,7 +155,7 @@ LRESULT TQuelmarMainForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProcA(hwnd_, msg, wp, lp);
 }
 
-bool TQuelmarMainForm::HandleCommand(HWND c, int code) {
+bool MainWindow::HandleCommand(HWND c, int code) {
     if (!c) return false;
     const bool clicked = code == BN_CLICKED || code == STN_CLICKED;
     if (!clicked) return false;
@@ -167,12 +166,12 @@ bool TQuelmarMainForm::HandleCommand(HWND c, int code) {
     else if (c == lblAbout || c == imgAbout) lblAboutClick();
     else if (c == lblSupport || c == imgSupport) lblSupportClick();
     else if (c == lblHelp2 || c == imgHelp2) lblHelp2Click();
-    else if (c == btnUninstallProgram) btnPropertiesClick();
-    else if (c == btnDeleteProgram) btnOpenFolderClick();
-    else if (c == btnRestoreBackup) AdvSmoothButton1Click();
-    else if (c == btnDeleteBackup) AdvSmoothButton2Click();
-    else if (c == btnBackupNow) Button1Click();
-    else if (c == btnRestoreNow) Button2Click();
+    else if (c == btnUninstallProgram) UninstallClick();
+    else if (c == btnDeleteProgram) DeleteEntryClick();
+    else if (c == btnRestoreBackup) RestoreBackupClick();
+    else if (c == btnDeleteBackup) DeleteBackupClick();
+    else if (c == btnBackupNow) BackupRegistryClick();
+    else if (c == btnRestoreNow) RestoreRegistryClick();
     else if (c == imgCancel) imgCancelClick();
     else if (c == lblURL) lblURLClick();
     else if (c == btnBrowseDir) BrowseForBackupFolder();
@@ -180,7 +179,7 @@ bool TQuelmarMainForm::HandleCommand(HWND c, int code) {
     return true;
 }
 
-LRESULT TQuelmarMainForm::HandleNotify(NMHDR* h) {
+LRESULT MainWindow::HandleNotify(NMHDR* h) {
     if (h->hwndFrom != UninstallList) return 0;
     switch (h->code) {
         case LVN_ITEMCHANGED:
@@ -212,7 +211,7 @@ LRESULT TQuelmarMainForm::HandleNotify(NMHDR* h) {
     return 0;
 }
 
-LRESULT TQuelmarMainForm::HandleCtlColor(HDC dc, HWND control) {
+LRESULT MainWindow::HandleCtlColor(HDC dc, HWND control) {
     SetBkMode(dc, TRANSPARENT);
     auto color = textColors_.find(control);
     ::SetTextColor(dc, color != textColors_.end() ? color->second : GetSysColor(COLOR_WINDOWTEXT));
@@ -221,14 +220,14 @@ LRESULT TQuelmarMainForm::HandleCtlColor(HDC dc, HWND control) {
     return reinterpret_cast<LRESULT>(PageBrush());
 }
 
-void TQuelmarMainForm::SetTextColor(HWND control, COLORREF color) {
+void MainWindow::SetTextColor(HWND control, COLORREF color) {
     textColors_[control] = color;
     InvalidateRect(control, nullptr, TRUE);
 }
 
 // --- Creation, showing, closing ---
 
-void TQuelmarMainForm::FormCreate() {
+void MainWindow::FormCreate() {
     FirstShowPending = true;
     SavedErrorMode = SetErrorMode(SEM_FAILCRITICALERRORS);
     SetClassLongPtrA(hwnd_, GCL_STYLE, CS_DROPSHADOW);
@@ -255,7 +254,7 @@ void TQuelmarMainForm::FormCreate() {
     SetTimer(hwnd_, kStartTimer, 100, nullptr);
 }
 
-void TQuelmarMainForm::FormShow() {
+void MainWindow::FormShow() {
     if (GetWindowTextString(editDir).empty()) SetWindowTextString(editDir, DefaultBackupFolder());
     if (FirstShowPending) {
         IniFile ini(AppIniPath());
@@ -265,7 +264,7 @@ void TQuelmarMainForm::FormShow() {
     }
 }
 
-void TQuelmarMainForm::FormDestroy() {
+void MainWindow::FormDestroy() {
     KillTimer(hwnd_, kStartTimer);
     SetErrorMode(SavedErrorMode);
     if (monitor_) monitor_->Terminate();
@@ -282,7 +281,7 @@ void TQuelmarMainForm::FormDestroy() {
     if (OnDestroyed) OnDestroyed();
 }
 
-void TQuelmarMainForm::TimerTimer() {
+void MainWindow::TimerTimer() {
     KillTimer(hwnd_, kStartTimer);
     const std::string argument = ParamStr(commandLine_, 1);
     if (Trim(argument).empty()) return;
@@ -291,7 +290,7 @@ void TQuelmarMainForm::TimerTimer() {
 
 // --- Settings ---
 
-void TQuelmarMainForm::RestoreSettings() {
+void MainWindow::RestoreSettings() {
     const IniFile ini(kFormStateFile);
     SetChecked(radioLight, ini.ReadBoolText(kFormSection, "radioLight_Checked", IsChecked(radioLight)));
     SetChecked(radioOptimum, ini.ReadBoolText(kFormSection, "radioOptimum_Checked", IsChecked(radioOptimum)));
@@ -301,7 +300,7 @@ void TQuelmarMainForm::RestoreSettings() {
     SetChecked(radioStandard, ini.ReadBoolText(kFormSection, "radioStandard_Checked", IsChecked(radioStandard)));
 }
 
-void TQuelmarMainForm::SaveSettings() {
+void MainWindow::SaveSettings() {
     IniFile ini(kFormStateFile);
     ini.WriteBoolText(kFormSection, "radioLight_Checked", IsChecked(radioLight));
     ini.WriteBoolText(kFormSection, "radioOptimum_Checked", IsChecked(radioOptimum));
@@ -314,90 +313,90 @@ void TQuelmarMainForm::SaveSettings() {
 
 // --- Navigation ---
 
-void TQuelmarMainForm::SelectPage(int index) {
+void MainWindow::SelectPage(int index) {
     if (index < 0 || index > 5) return;
     activePage_ = index;
     for (int i = 0; i < 6; ++i) SetVisible(Pages[i], i == index);
 }
 
-void TQuelmarMainForm::SetNavigationDown(HWND down) {
+void MainWindow::SetNavigationDown(HWND down) {
     for (HWND b : {btnPrograms, btnSettings, btnBackups}) SetChecked(b, b == down);
 }
 
-void TQuelmarMainForm::btnProgramsClick() {
+void MainWindow::btnProgramsClick() {
     SetNavigationDown(btnPrograms);
     SelectPage(kScanPage);
 }
 
-void TQuelmarMainForm::btnBackupsClick() {
+void MainWindow::btnBackupsClick() {
     SetNavigationDown(btnBackups);
     SelectPage(kBackupsPage);
     // The Backups page fills its list here once backups exist.
 }
 
-void TQuelmarMainForm::btnSettingsClick() {
+void MainWindow::btnSettingsClick() {
     SetNavigationDown(btnSettings);
     SelectPage(kSettingsPage);
 }
 
-void TQuelmarMainForm::btnViewProgramListClick() { btnProgramsClick(); }
+void MainWindow::btnViewProgramListClick() { btnProgramsClick(); }
 
-void TQuelmarMainForm::DisableNavigation() {
+void MainWindow::DisableNavigation() {
     for (HWND b : {btnPrograms, btnBackups, btnSettings}) EnableWindow(b, FALSE);
 }
 
-void TQuelmarMainForm::EnableNavigation() {
+void MainWindow::EnableNavigation() {
     for (HWND b : {btnPrograms, btnBackups, btnSettings}) EnableWindow(b, TRUE);
 }
 
-void TQuelmarMainForm::ShowFileScanStatus() { SetWindowTextString(lblCurrent, FileScanStatus); }
-void TQuelmarMainForm::ShowRegistryScanStatus() { SetWindowTextString(lblCurrent, RegistryScanStatus); }
+void MainWindow::ShowFileScanStatus() { SetWindowTextString(lblCurrent, FileScanStatus); }
+void MainWindow::ShowRegistryScanStatus() { SetWindowTextString(lblCurrent, RegistryScanStatus); }
 
-void TQuelmarMainForm::OnRegMonitorChange() {
+void MainWindow::OnRegMonitorChange() {
     if (!Busy) BuildProgramList();
 }
 
 // --- Links ---
 
-void TQuelmarMainForm::lblAboutMouseEnter(HWND label) {
+void MainWindow::lblAboutMouseEnter(HWND label) {
     SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(LinkFont(true)), TRUE);
     SetTextColor(label, kLinkHotColor);
 }
 
-void TQuelmarMainForm::lblAboutMouseLeave(HWND label) {
+void MainWindow::lblAboutMouseLeave(HWND label) {
     SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(LinkFont(false)), TRUE);
     SetTextColor(label, kLinkColor);
 }
 
-void TQuelmarMainForm::lblAboutClick() { ShowAboutWindow(hwnd_); }
+void MainWindow::lblAboutClick() { ShowAboutWindow(hwnd_); }
 
-void TQuelmarMainForm::ShellOpen(const std::string& target) {
+void MainWindow::ShellOpen(const std::string& target) {
     ShellExecuteA(hwnd_, "open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-void TQuelmarMainForm::lblSupportClick() {
+void MainWindow::lblSupportClick() {
     const IniFile ini(AppIniPath());
     ShellOpen(ini.ReadString("Settings", "SupportPage", kDefaultSupportPageAddress));
 }
 
-void TQuelmarMainForm::lblHelp2Click() { ShellOpen(HelpFilePath()); }
+void MainWindow::lblHelp2Click() { ShellOpen(HelpFilePath()); }
 
 // --- Actions of the pages that belong to the uninstall, the backups and the registry backup ---
 
-void TQuelmarMainForm::btnPropertiesClick() {}
-void TQuelmarMainForm::btnOpenFolderClick() {}
-void TQuelmarMainForm::AdvSmoothButton1Click() {}
-void TQuelmarMainForm::AdvSmoothButton2Click() {}
-void TQuelmarMainForm::Button1Click() {}
-void TQuelmarMainForm::Button2Click() {}
+void MainWindow::UninstallClick() {}
+void MainWindow::DeleteEntryClick() {}
+void MainWindow::RestoreBackupClick() {}
+void MainWindow::DeleteBackupClick() {}
+void MainWindow::BackupRegistryClick() {}
+void MainWindow::RestoreRegistryClick() {}
 
-void TQuelmarMainForm::imgCancelClick() {
+void MainWindow::imgCancelClick() {
     CancelRequested = true;
     SetVisible(imgCancel, false);
-    SetWindowTextString(Label22, "Please wait, stopping scan...");
+    SetWindowTextString(lblStatus, "Please wait, stopping scan...");
 }
 
-bool TQuelmarMainForm::OfferElevatedRestart() {
+bool MainWindow::OfferElevatedRestart() {
     const int answer = ShowTaskMessage(
         hwnd_, "Administrator Rights Needed", "Quelmar is running without administrator rights.",
         "Quelmar can list the installed programs, but it cannot remove them completely, back them up or restore "
@@ -411,7 +410,7 @@ bool TQuelmarMainForm::OfferElevatedRestart() {
     return rc > 32;
 }
 
-void TQuelmarMainForm::BrowseForBackupFolder() {
+void MainWindow::BrowseForBackupFolder() {
     BROWSEINFOA bi{};
     bi.hwndOwner = hwnd_;
     bi.lpszTitle = "Choose the folder for registry backups";

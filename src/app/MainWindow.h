@@ -15,15 +15,13 @@
 #include "base/StringList.h"
 #include "discovery/RegFinding.h"
 #include "inventory/ProgramRecord.h"
+#include "inventory/RegMonitorThread.h"
 
 namespace quelmar {
 
-class TCIPY2Button;
+class PictureButton;
 class TGradientPanel;
 class TRegMonitorThread;
-
-// Sent by the Uninstall-key monitor whenever the key changes.
-inline constexpr UINT WM_REGMONITOR_CHANGE = 2997;
 
 enum PageIndex { kScanPage = 0, kBackupsPage = 1, kSettingsPage = 2, kScanningPage = 3, kSuccessPage = 4, kWelcomePage = 5 };
 
@@ -39,12 +37,12 @@ struct ProgramListItem {
     int ImageIndex = -1;
 };
 
-class TQuelmarMainForm {
+class MainWindow {
 public:
-    TQuelmarMainForm();
-    ~TQuelmarMainForm();
-    TQuelmarMainForm(const TQuelmarMainForm&) = delete;
-    TQuelmarMainForm& operator=(const TQuelmarMainForm&) = delete;
+    MainWindow();
+    ~MainWindow();
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
 
     // Creates the window (hidden); FormCreate runs inside. `commandLine` is read by the timer.
     bool Create(const std::string& commandLine);
@@ -111,12 +109,12 @@ public:
     void lblAboutClick();
     void lblSupportClick();
     void lblHelp2Click();
-    void btnPropertiesClick();
-    void btnOpenFolderClick();
-    void AdvSmoothButton1Click();
-    void AdvSmoothButton2Click();
-    void Button1Click();
-    void Button2Click();
+    void UninstallClick();
+    void DeleteEntryClick();
+    void RestoreBackupClick();
+    void DeleteBackupClick();
+    void BackupRegistryClick();
+    void RestoreRegistryClick();
     void imgCancelClick();
     void UninstallListChange();
     void UninstallListColumnClick(int column);
@@ -152,7 +150,7 @@ public:
          chkRegBackup = nullptr, editDir = nullptr, btnBrowseDir = nullptr, btnBackupNow = nullptr,
          btnRestoreNow = nullptr;
     // Page 3
-    HWND Label22 = nullptr, lblCurrent = nullptr, imgCancel = nullptr;
+    HWND lblStatus = nullptr, lblCurrent = nullptr, imgCancel = nullptr;
     // Page 4
     HWND lblInfo = nullptr;
     // Page 5
@@ -177,7 +175,7 @@ private:
     void CreateWelcomePage(HWND page);
     void CreateLinks();
     HWND CreatePage();
-    HWND PictureButton(HWND parent, const char* caption, int x, int y, const char* faces, bool visible = true);
+    HWND AddPictureButton(HWND parent, const char* caption, int x, int y, const char* faces, bool visible = true);
     void AddHint(HWND control, const char* text);
     void SetTextColor(HWND control, COLORREF color);
     void SetNavigationDown(HWND down);
@@ -191,7 +189,7 @@ private:
     HWND tooltip_ = nullptr;
     HWND detailsPanel_ = nullptr;
     std::unique_ptr<TGradientPanel> warnPanel_;
-    std::vector<std::unique_ptr<TCIPY2Button>> pictureButtons_;
+    std::vector<std::unique_ptr<PictureButton>> pictureButtons_;
     std::string commandLine_;
     int activePage_ = 0;
     bool settingsRestored_ = false;

@@ -5,7 +5,7 @@
 
 #include "app/MainWindow.h"
 #include "app/MainWindowColors.h"
-#include "controls/CIPY2Button.h"
+#include "controls/PictureButton.h"
 #include "controls/GradientPanel.h"
 #include "win/Controls.h"
 #include "../res/resource.h"
@@ -124,7 +124,7 @@ HICON LoadSystemIcon(LPCSTR id, int size) {
 
 // The link labels and their pictures: the hand cursor, and enter / leave for the hot look.
 LRESULT CALLBACK LinkProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
-    auto* form = reinterpret_cast<TQuelmarMainForm*>(data);
+    auto* form = reinterpret_cast<MainWindow*>(data);
     switch (msg) {
         case WM_SETCURSOR:
             SetCursor(LoadCursorA(nullptr, IDC_HAND));
@@ -150,7 +150,7 @@ LRESULT CALLBACK LinkProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, D
 
 // The support link of the details shows the hand only while it looks like a link.
 LRESULT CALLBACK UrlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
-    auto* form = reinterpret_cast<TQuelmarMainForm*>(data);
+    auto* form = reinterpret_cast<MainWindow*>(data);
     if (msg == WM_SETCURSOR && form->UrlLinkLook()) {
         SetCursor(LoadCursorA(nullptr, IDC_HAND));
         return TRUE;
@@ -171,16 +171,16 @@ HBRUSH PageBrush() {
 
 // The program's buttons: pictures with the caption drawn on them, fuchsia corners showing what
 // lies behind.
-HWND TQuelmarMainForm::PictureButton(HWND parent, const char* caption, int x, int y, const char* faces, bool visible) {
-    auto button = std::make_unique<TCIPY2Button>();
+HWND MainWindow::AddPictureButton(HWND parent, const char* caption, int x, int y, const char* faces, bool visible) {
+    auto button = std::make_unique<PictureButton>();
     button->SetTransparent(true);
     button->SetTransparentColor(RGB(255, 0, 255));
     button->SetCaptionCenterX(true);
     button->SetCaptionCenterY(true);
     HWND hwnd = button->Create(parent, x, y, 0, visible);
-    const struct { const char* face; void (TCIPY2Button::*set)(HBITMAP); } pictures[] = {
-        {"NORMAL", &TCIPY2Button::SetDefaultBitmap}, {"HIGHLIGHT", &TCIPY2Button::SetHighlightBitmap},
-        {"PRESSED", &TCIPY2Button::SetPressedBitmap}, {"DOWN", &TCIPY2Button::SetDownBitmap}};
+    const struct { const char* face; void (PictureButton::*set)(HBITMAP); } pictures[] = {
+        {"NORMAL", &PictureButton::SetDefaultBitmap}, {"HIGHLIGHT", &PictureButton::SetHighlightBitmap},
+        {"PRESSED", &PictureButton::SetPressedBitmap}, {"DOWN", &PictureButton::SetDownBitmap}};
     for (const auto& p : pictures) {
         const std::string name = std::string("BUTTON_") + faces + "_" + p.face;
         HBITMAP bitmap = static_cast<HBITMAP>(LoadImageA(GetModuleHandleA(nullptr), name.c_str(), IMAGE_BITMAP, 0, 0, 0));
@@ -193,12 +193,12 @@ HWND TQuelmarMainForm::PictureButton(HWND parent, const char* caption, int x, in
     return hwnd;
 }
 
-HWND TQuelmarMainForm::CreatePage() {
+HWND MainWindow::CreatePage() {
     const SIZE size = ClientSize(Notebook);
     return CreateContainer(Notebook, 0, 0, size.cx, size.cy, PageBrush());
 }
 
-void TQuelmarMainForm::AddHint(HWND control, const char* text) {
+void MainWindow::AddHint(HWND control, const char* text) {
     TOOLINFOA ti{};
     ti.cbSize = sizeof ti;
     ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
@@ -208,14 +208,14 @@ void TQuelmarMainForm::AddHint(HWND control, const char* text) {
     SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
 }
 
-void TQuelmarMainForm::CreateControls() {
+void MainWindow::CreateControls() {
     tooltip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0,
                                0, hwnd_, nullptr, GetModuleHandleA(nullptr), nullptr);
     SendMessageA(tooltip_, TTM_SETMAXTIPWIDTH, 0, 400);
 
-    btnPrograms = PictureButton(hwnd_, "Programs", 10, 20, kNavButton);
-    btnBackups = PictureButton(hwnd_, "Backups", 10, 64, kNavButton);
-    btnSettings = PictureButton(hwnd_, "Settings", 10, 108, kNavButton);
+    btnPrograms = AddPictureButton(hwnd_, "Programs", 10, 20, kNavButton);
+    btnBackups = AddPictureButton(hwnd_, "Backups", 10, 64, kNavButton);
+    btnSettings = AddPictureButton(hwnd_, "Settings", 10, 108, kNavButton);
     SetChecked(btnPrograms, true);
 
     RECT client;
@@ -234,7 +234,7 @@ void TQuelmarMainForm::CreateControls() {
     FormResize();
 }
 
-void TQuelmarMainForm::CreateScanPage(HWND p) {
+void MainWindow::CreateScanPage(HWND p) {
     const auto [W, H] = ClientSize(p);
     Title(p, "List of Installed Programs On Your Computer", 10, 8, W - 20, 26);
     // The list shares the window's image list, which the window owns and empties on each rebuild.
@@ -264,21 +264,21 @@ void TQuelmarMainForm::CreateScanPage(HWND p) {
     AddHint(imgOK, "Can easily be uninstalled by Quelmar\u2122.");
     AddHint(imgNotOK, "Corruptly Installed! It's recommended to securely and thoroughly uninstall this now.");
 
-    btnUninstallProgram = PictureButton(p, "Uninstall", W - 132, H - 86, kActionButton);
-    btnDeleteProgram = PictureButton(p, "Delete", W - 132, H - 50, kActionButton);
+    btnUninstallProgram = AddPictureButton(p, "Uninstall", W - 132, H - 86, kActionButton);
+    btnDeleteProgram = AddPictureButton(p, "Delete", W - 132, H - 50, kActionButton);
     AddHint(btnUninstallProgram, "Uninstalls the program.");
     AddHint(btnDeleteProgram, "Deletes from the Add/Remove Programs in Windows.");
 }
 
-void TQuelmarMainForm::CreateBackupsPage(HWND p) {
+void MainWindow::CreateBackupsPage(HWND p) {
     const auto [W, H] = ClientSize(p);
     Title(p, "Available Backups", 10, 8, W - 20, 26);
     Backups = ReportList(p, 10, 40, W - 20, H - 95, 0, 0, {{"Backed Up Programs", 380}, {"Backup Date", 200}});
-    btnRestoreBackup = PictureButton(p, "Restore", W - 134, H - 40, kActionButton);
-    btnDeleteBackup = PictureButton(p, "Delete", W - 268, H - 40, kActionButton);
+    btnRestoreBackup = AddPictureButton(p, "Restore", W - 134, H - 40, kActionButton);
+    btnDeleteBackup = AddPictureButton(p, "Delete", W - 268, H - 40, kActionButton);
 }
 
-void TQuelmarMainForm::CreateSettingsPage(HWND p) {
+void MainWindow::CreateSettingsPage(HWND p) {
     const int W = ClientSize(p).cx;
     Title(p, "Settings", 10, 8, W - 20, 26);
 
@@ -310,22 +310,22 @@ void TQuelmarMainForm::CreateSettingsPage(HWND p) {
     chkRegBackup = Button(p, "Create registry backup in folder below...", 24, 366, W - 50, 20, BS_AUTOCHECKBOX | WS_GROUP);
     editDir = CreateControl(p, "EDIT", "", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 24, 392, W - 90, 23, 0, WS_EX_CLIENTEDGE);
     btnBrowseDir = Button(p, "...", W - 60, 392, 36, 23);
-    btnBackupNow = PictureButton(p, "Backup Now", W - 267, 426, kActionButton);
-    btnRestoreNow = PictureButton(p, "Restore Now", W - 136, 426, kActionButton);
+    btnBackupNow = AddPictureButton(p, "Backup Now", W - 267, 426, kActionButton);
+    btnRestoreNow = AddPictureButton(p, "Restore Now", W - 136, 426, kActionButton);
 }
 
-void TQuelmarMainForm::CreateScanningPage(HWND p) {
+void MainWindow::CreateScanningPage(HWND p) {
     const auto [W, H] = ClientSize(p);
     Picture(p, LoadAppIcon(IDI_QUELMAR, 48), 20, 24, 48, true);
     Title(p, "Please wait, searching for program traces...", 84, 26, W - 100, 24);
     Label(p, "Please wait...", 84, 54, W - 100, 20);
-    Label22 = Label(p, "Currently scanning:", 20, 110, W - 40, 20);
-    SendMessageA(Label22, WM_SETFONT, reinterpret_cast<WPARAM>(UiBoldFont()), FALSE);
+    lblStatus = Label(p, "Currently scanning:", 20, 110, W - 40, 20);
+    SendMessageA(lblStatus, WM_SETFONT, reinterpret_cast<WPARAM>(UiBoldFont()), FALSE);
     lblCurrent = Label(p, "", 20, 134, W - 40, 40, SS_PATHELLIPSIS);
-    imgCancel = PictureButton(p, "Cancel", W - 140, H - 50, kActionButton);
+    imgCancel = AddPictureButton(p, "Cancel", W - 140, H - 50, kActionButton);
 }
 
-void TQuelmarMainForm::CreateSuccessPage(HWND p) {
+void MainWindow::CreateSuccessPage(HWND p) {
     const int W = ClientSize(p).cx;
     Title(p, "Uninstall Complete", 20, 20, W - 40, 28);
     lblInfo = Label(p,
@@ -335,7 +335,7 @@ void TQuelmarMainForm::CreateSuccessPage(HWND p) {
                     20, 64, W - 40, 90);
 }
 
-void TQuelmarMainForm::CreateWelcomePage(HWND p) {
+void MainWindow::CreateWelcomePage(HWND p) {
     const auto [W, H] = ClientSize(p);
     lblInvalid = Label(p, "0 INCORRECTLY Installed Programs Found", 20, 30, W - 140, 22);
     lblCorrect = Label(p, "0 CORRECTLY Installed Programs Found", 20, 60, W - 140, 22);
@@ -344,7 +344,7 @@ void TQuelmarMainForm::CreateWelcomePage(HWND p) {
         SendMessageA(l, WM_SETFONT, reinterpret_cast<WPARAM>(UiBoldFont()), FALSE);
     SetTextColor(lblInvalid, kInvalidColor);
     SetTextColor(lblCorrect, kCorrectColor);
-    btnViewProgramList = PictureButton(p, "View List", W - 98, 30, kSmallButton);
+    btnViewProgramList = AddPictureButton(p, "View List", W - 98, 30, kSmallButton);
 
     shapeWarn = CreateControl(p, "STATIC", "", SS_ETCHEDFRAME, 10, 130, W - 20, H - 220);
     warnPanel_ = std::make_unique<TGradientPanel>();
@@ -365,10 +365,10 @@ void TQuelmarMainForm::CreateWelcomePage(HWND p) {
     lblWarning = CreateControl(p, "STATIC", "0 programs cannot be uninstalled correctly!", SS_NOPREFIX, 20, H - 66, W - 250, 22);
     SendMessageA(lblWarning, WM_SETFONT, reinterpret_cast<WPARAM>(UiBoldFont()), FALSE);
     SetTextColor(lblWarning, kInvalidColor);
-    btnFixNow = PictureButton(p, "Fix Now!", W - 214, H - 72, kActionButton, false);
+    btnFixNow = AddPictureButton(p, "Fix Now!", W - 214, H - 72, kActionButton, false);
 }
 
-void TQuelmarMainForm::CreateLinks() {
+void MainWindow::CreateLinks() {
     struct Link { HWND* label; HWND* picture; const char* text; LPCSTR icon; };
     const Link links[] = {{&lblAbout, &imgAbout, "About", IDI_INFORMATION},
                           {&lblSupport, &imgSupport, "Support", IDI_QUESTION},
@@ -387,7 +387,7 @@ void TQuelmarMainForm::CreateLinks() {
 
 // The notebook fills the window right of the navigation column and above the link row; the links
 // stand at the lower right.
-void TQuelmarMainForm::LayoutFrame() {
+void MainWindow::LayoutFrame() {
     if (!Notebook) return;
     RECT client;
     GetClientRect(hwnd_, &client);
@@ -406,7 +406,7 @@ void TQuelmarMainForm::LayoutFrame() {
     }
 }
 
-void TQuelmarMainForm::FormResize() {
+void MainWindow::FormResize() {
     if (!Pages[0]) return;
     const auto [W, H] = ClientSize(Pages[0]);
     const auto keepTop = [](HWND c) { return int(ControlRect(c).top); };

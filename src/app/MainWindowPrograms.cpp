@@ -22,7 +22,7 @@ void SetSubItem(HWND list, int row, int column, const std::string& text) {
 }
 
 struct SortContext {
-    const TQuelmarMainForm* form;
+    const MainWindow* form;
     int column;
 };
 
@@ -41,12 +41,12 @@ int CompareLocaleText(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-void TQuelmarMainForm::ClearProgramRows() {
+void MainWindow::ClearProgramRows() {
     if (UninstallList) ListView_DeleteAllItems(UninstallList);
     programItems_.clear();
 }
 
-void TQuelmarMainForm::BuildProgramList() {
+void MainWindow::BuildProgramList() {
     SetVisible(imgOK, false);
     SetVisible(imgNotOK, false);
     for (HWND l : {lblProgName, lblLocation, lblPublisher, lblVersion, lblInstallDate, lblURL})
@@ -92,13 +92,13 @@ void TQuelmarMainForm::BuildProgramList() {
     InvalidateRect(UninstallList, nullptr, TRUE);
 }
 
-int TQuelmarMainForm::ProgramImage(ProgramListItem& item) {
+int MainWindow::ProgramImage(ProgramListItem& item) {
     if (item.ImageIndex < 0)
         item.ImageIndex = AddProgramIcon(StartupImageList, item.DisplayIcon, item.Record.UninstallString, noneIcon_);
     return item.ImageIndex;
 }
 
-const ProgramListItem* TQuelmarMainForm::ProgramAt(int row) const {
+const ProgramListItem* MainWindow::ProgramAt(int row) const {
     LVITEMA lv{};
     lv.mask = LVIF_PARAM;
     lv.iItem = row;
@@ -106,11 +106,11 @@ const ProgramListItem* TQuelmarMainForm::ProgramAt(int row) const {
     return reinterpret_cast<const ProgramListItem*>(lv.lParam);
 }
 
-const ProgramListItem* TQuelmarMainForm::SelectedProgram() const {
+const ProgramListItem* MainWindow::SelectedProgram() const {
     return ProgramAt(ListView_GetNextItem(UninstallList, -1, LVNI_SELECTED));
 }
 
-void TQuelmarMainForm::UninstallListChange() {
+void MainWindow::UninstallListChange() {
     const ProgramListItem* item = SelectedProgram();
     if (!item) return;
     const TUninstallItemData& r = item->Record;
@@ -128,19 +128,19 @@ void TQuelmarMainForm::UninstallListChange() {
     SetUrlLook(IsOpenableWebAddress(r.URLInfoAbout));
 }
 
-void TQuelmarMainForm::SetUrlLook(bool link) {
+void MainWindow::SetUrlLook(bool link) {
     urlLinkLook_ = link;
     SendMessageA(lblURL, WM_SETFONT, reinterpret_cast<WPARAM>(link ? UrlFont() : UiFont()), TRUE);
     SetTextColor(lblURL, link ? kUrlLinkColor : kUrlPlainColor);
 }
 
-void TQuelmarMainForm::lblURLClick() {
+void MainWindow::lblURLClick() {
     const std::string url = GetWindowTextString(lblURL);
     if (IsBlank(url) || url == "N/A" || !IsOpenableWebAddress(url)) return;
     ShellOpen(Trim(url));
 }
 
-int TQuelmarMainForm::CompareProgramRows(const ProgramListItem& a, const ProgramListItem& b, int column) const {
+int MainWindow::CompareProgramRows(const ProgramListItem& a, const ProgramListItem& b, int column) const {
     int result = 0;
     switch (column) {
         case 0: result = CompareLocaleText(a.Record.DisplayName, b.Record.DisplayName); break;
@@ -151,7 +151,7 @@ int TQuelmarMainForm::CompareProgramRows(const ProgramListItem& a, const Program
     return SortAscending ? result : -result;
 }
 
-void TQuelmarMainForm::UninstallListColumnClick(int column) {
+void MainWindow::UninstallListColumnClick(int column) {
     if (column == SortColumn) SortAscending = !SortAscending;
     else SortColumn = column;
     SortContext context{this, column};

@@ -4,7 +4,6 @@
 
 #include <random>
 
-#include "app/AppPaths.h"
 #include "backup/BackupIndexText.h"
 #include "backup/CopyFolder.h"
 #include "base/PathText.h"
@@ -16,7 +15,6 @@ namespace quelmar {
 BackupStore::BackupStore(std::string root, std::string indexFile)
     : root_(ExcludeTrailingBackslash(root)), indexFile_(std::move(indexFile)) {}
 
-BackupStore BackupStore::NextToExecutable() { return BackupStore(DefaultBackupFolder(), AppIniPath()); }
 
 std::string BackupStore::CreateBackupFolder() const {
     if (const DWORD code = CreateFolderTree(root_)) RaiseOSError(code);

@@ -19,8 +19,6 @@ class BackupStore {
 public:
     // root: the store's folder; indexFile: the settings file that holds the index.
     BackupStore(std::string root, std::string indexFile);
-    // The program's own store: "Backups" and "Quelmar.ini" in the executable's folder.
-    static BackupStore NextToExecutable();
 
     const std::string& Root() const { return root_; }   // without a trailing backslash
     const std::string& IndexFile() const { return indexFile_; }

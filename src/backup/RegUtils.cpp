@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "backup/RegText.h"
-#include "discovery/RootKeys.h"
-#include "engine/Privileges.h"
+#include "win/RootKeys.h"
+#include "system/Privileges.h"
 #include "win/Handle.h"
 #include "win/MainThreadCall.h"
 #include "win/MessagePump.h"

@@ -69,13 +69,13 @@ std::optional<RvaMapping> SectionOf(ByteReader& reader, uint64_t sectionTable, u
 
 }  // namespace
 
-bool TStrList::Add(std::string s) {
+bool ModuleNameList::Add(std::string s) {
     if (items_.size() >= kCapacity) return false;
     items_.push_back(std::move(s));
     return true;
 }
 
-std::string TStrList::Text() const {
+std::string ModuleNameList::Text() const {
     std::string text;
     for (const auto& s : items_) {
         text += s;

@@ -12,7 +12,7 @@
 namespace quelmar {
 
 // The module names of one image, in the order they were read.
-class TStrList {
+class ModuleNameList {
 public:
     // The most entries one list takes; Add refuses more.
     static constexpr size_t kCapacity = 65536;
@@ -47,7 +47,7 @@ public:
     bool IsPE = false;
     bool IsExecutable = false;       // PE or NE
     bool Is64 = false;               // PE32+ (64-bit optional header)
-    TStrList ImportModules;
+    ModuleNameList ImportModules;
 
 private:
     void ReadPEImports(ByteReader& reader, uint64_t headerOffset);

@@ -4,7 +4,7 @@
 
 #include "base/AsciiText.h"
 #include "discovery/RegFindingText.h"
-#include "discovery/RootKeys.h"
+#include "win/RootKeys.h"
 
 namespace quelmar {
 

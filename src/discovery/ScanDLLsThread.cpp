@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "base/AsciiText.h"
-#include "discovery/PE_Read.h"
-#include "engine/FVI.h"
+#include "discovery/PEFile.h"
+#include "system/VersionInfo.h"
 #include "inventory/CommandSearch.h"
 #include "win/MainThreadCall.h"
 

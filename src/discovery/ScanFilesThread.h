@@ -9,7 +9,7 @@
 #include "base/StringList.h"
 #include "discovery/RecurseDir.h"
 #include "discovery/ScanContext.h"
-#include "engine/ProtectedPlaces.h"
+#include "system/ProtectedPlaces.h"
 #include "win/WorkerThread.h"
 
 namespace quelmar {

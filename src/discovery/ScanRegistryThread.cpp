@@ -1,7 +1,7 @@
 #include "discovery/ScanRegistryThread.h"
 
 #include "discovery/LeftoverMatch.h"
-#include "engine/ProtectedPlaces.h"
+#include "system/ProtectedPlaces.h"
 #include "win/MainThreadCall.h"
 
 namespace quelmar {

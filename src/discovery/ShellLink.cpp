@@ -5,7 +5,7 @@
 #include <shobjidl.h>
 
 #include "base/AsciiText.h"
-#include "inventory/EnvironmentText.h"
+#include "win/EnvironmentText.h"
 #include "win/ComInit.h"
 #include "win/WideText.h"
 #include "win/WinError.h"

@@ -3,13 +3,11 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "app/MainWindow.h"
 #include "base/AsciiText.h"
 #include "base/PathText.h"
-#include "engine/ProcessControl.h"
-#include "engine/ProtectedPlaces.h"
-#include "engine/RemovalPath.h"
-#include "win/Controls.h"
+#include "system/ProcessControl.h"
+#include "system/ProtectedPlaces.h"
+#include "system/RemovalPath.h"
 #include "win/FileAttributes.h"
 #include "win/MessagePump.h"
 #include "win/RegKey.h"
@@ -98,11 +96,6 @@ void RemoveEach(const List& list, const std::string& kind, const RemovalProgress
     }
 }
 
-RemovalProgress ScanningPageProgress(TQuelmarMainForm& form) {
-    return {[&form](const std::string& text) { SetWindowTextString(form.Label22, text); },
-            [&form](const std::string& text) { SetWindowTextString(form.lblCurrent, text); }};
-}
-
 }  // namespace
 
 bool ShellDeleteFile(const std::string& path, const ProtectedFolders& protectedFolders) {
@@ -185,15 +178,6 @@ void RemoveRemnants(const RemnantLists& lists, const RemovalProgress& progress) 
                [&](const std::string& path) { ShellDeleteFolder(path, protectedFolders); });
     RemoveEach(lists.RegKeys, "Registry key: ", progress, always, DeleteRegKey);
     RemoveEach(lists.RegValues, "Registry value: ", progress, always, DeleteRegValue);
-}
-
-void TerminateRelatedProcesses(TQuelmarMainForm& form) {
-    TerminateRelatedProcesses(*form.FoundFiles, ScanningPageProgress(form));
-}
-
-void RemoveRemnants(TQuelmarMainForm& form) {
-    RemoveRemnants({*form.FoundFiles, *form.FoundFolders, *form.FoundShortcuts, *form.FoundRegKeys, *form.FoundRegValues},
-                   ScanningPageProgress(form));
 }
 
 }  // namespace quelmar

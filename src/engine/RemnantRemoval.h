@@ -14,7 +14,6 @@
 namespace quelmar {
 
 class ProtectedFolders;
-class TQuelmarMainForm;
 
 // Deletes the file at `path`. True when no file exists there afterwards. Refused (false, nothing
 // touched): a path that is not a full local path, a folder (the shell would take the whole tree)
@@ -60,9 +59,5 @@ void TerminateRelatedProcesses(const StringList& files, const RemovalProgress& p
 // Deletes files, shortcuts, folders, registry keys and registry values, in this order,
 // processing window messages after each item.
 void RemoveRemnants(const RemnantLists& lists, const RemovalProgress& progress);
-
-// The same on the main window's lists, shown in Label22 and lblCurrent.
-void TerminateRelatedProcesses(TQuelmarMainForm& form);
-void RemoveRemnants(TQuelmarMainForm& form);
 
 }  // namespace quelmar

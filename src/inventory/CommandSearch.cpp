@@ -1,7 +1,7 @@
 #include "inventory/CommandSearch.h"
 
 #include "base/AsciiText.h"
-#include "inventory/EnvironmentText.h"
+#include "win/EnvironmentText.h"
 
 namespace quelmar {
 

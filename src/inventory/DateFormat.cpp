@@ -2,7 +2,7 @@
 #include "inventory/DateFormat.h"
 
 #include "base/AsciiText.h"
-#include "base/DelphiInt.h"
+#include "base/IntegerText.h"
 
 namespace quelmar {
 

@@ -4,7 +4,7 @@
 
 #include "base/AsciiText.h"
 #include "base/PathText.h"
-#include "inventory/EnvironmentText.h"
+#include "win/EnvironmentText.h"
 #include "win/FileAttributes.h"
 
 namespace quelmar {

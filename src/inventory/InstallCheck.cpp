@@ -4,7 +4,7 @@
 
 #include "base/AsciiText.h"
 #include "inventory/CommandSearch.h"
-#include "inventory/EnvironmentText.h"
+#include "win/EnvironmentText.h"
 #include "inventory/UninstallKey.h"
 #include "win/FileAttributes.h"
 #include "win/RegKey.h"

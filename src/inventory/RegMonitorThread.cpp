@@ -2,8 +2,6 @@
 
 #include <thread>
 
-#include "app/MainWindow.h"
-
 namespace quelmar {
 
 bool TRegMonitorThread::StartWatching() {

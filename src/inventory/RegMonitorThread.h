@@ -13,6 +13,9 @@
 
 namespace quelmar {
 
+// Sent to the watching window whenever the key changes.
+inline constexpr UINT WM_REGMONITOR_CHANGE = 2997;
+
 class TRegMonitorThread : public std::enable_shared_from_this<TRegMonitorThread> {
 public:
     HWND NotifyWindow = nullptr;

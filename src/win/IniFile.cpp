@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/AsciiText.h"
-#include "base/DelphiInt.h"
+#include "base/IntegerText.h"
 
 namespace quelmar {
 

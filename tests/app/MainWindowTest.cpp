@@ -82,7 +82,7 @@ void SelectRow(HWND list, int row) {
 
 TEST(MainWindow, DefaultSettingsWithoutFormStateFile) {
     IniFilesKept kept;
-    TQuelmarMainForm form;
+    MainWindow form;
     ASSERT_TRUE(form.Create("Quelmar.exe"));
     form.Show(SW_SHOWNOACTIVATE);
     EXPECT_TRUE(IsChecked(form.radioLight));
@@ -103,7 +103,7 @@ TEST(MainWindow, DefaultSettingsWithoutFormStateFile) {
 TEST(MainWindow, SettingsSurviveARestart) {
     IniFilesKept kept;
     {
-        TQuelmarMainForm form;
+        MainWindow form;
         ASSERT_TRUE(form.Create("Quelmar.exe"));
         form.Show(SW_SHOWNOACTIVATE);
         SetChecked(form.radioLight, false);
@@ -120,7 +120,7 @@ TEST(MainWindow, SettingsSurviveARestart) {
                              "editDir_Text=C:\\No Such Folder\\Reg", "radioStandard_Checked=False"})
         EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
 
-    TQuelmarMainForm again;
+    MainWindow again;
     ASSERT_TRUE(again.Create("Quelmar.exe"));
     again.Show(SW_SHOWNOACTIVATE);
     EXPECT_FALSE(IsChecked(again.radioLight));
@@ -139,7 +139,7 @@ TEST(MainWindow, FirstRunIsRecordedOnce) {
     for (const auto& c : cases) {
         ini.EraseSection("Settings");
         if (c.stored) ini.WriteString("Settings", "FirstRun", c.stored);
-        TQuelmarMainForm form;
+        MainWindow form;
         ASSERT_TRUE(form.Create("Quelmar.exe"));
         EXPECT_TRUE(form.FirstShowPending);
         form.Show(SW_SHOWNOACTIVATE);
@@ -149,7 +149,7 @@ TEST(MainWindow, FirstRunIsRecordedOnce) {
 }
 
 TEST(MainWindow, ListsAfterCreation) {
-    TQuelmarMainForm form;
+    MainWindow form;
     ASSERT_TRUE(form.Create("Quelmar.exe"));
     for (StringList* list : {form.SearchRoots.get(), form.SearchTerms.get(), form.LibraryFindings.get(),
                              form.FoundFiles.get(), form.FoundFolders.get(), form.FoundShortcuts.get()}) {
@@ -188,7 +188,7 @@ TEST(MainWindow, StartTimerHandsAnExistingFolderToTheFolderUninstall) {
         {"Quelmar.exe " + dir / "." , true, dir / "."},
     };
     for (const auto& c : cases) {
-        TQuelmarMainForm form;
+        MainWindow form;
         std::vector<std::string> calls;
         form.OnFolderUninstall = [&](const std::string& f) { calls.push_back(f); };
         ASSERT_TRUE(form.Create(c.commandLine));
@@ -207,14 +207,14 @@ TEST(MainWindow, StartTimerHandsAnExistingFolderToTheFolderUninstall) {
 }
 
 TEST(MainWindow, NavigationPagesAndPressedStates) {
-    TQuelmarMainForm form;
+    MainWindow form;
     ASSERT_TRUE(form.Create("Quelmar.exe"));
-    const struct { void (TQuelmarMainForm::*click)(); int page; HWND TQuelmarMainForm::*down; } steps[] = {
-        {&TQuelmarMainForm::btnBackupsClick, kBackupsPage, &TQuelmarMainForm::btnBackups},
-        {&TQuelmarMainForm::btnSettingsClick, kSettingsPage, &TQuelmarMainForm::btnSettings},
-        {&TQuelmarMainForm::btnProgramsClick, kScanPage, &TQuelmarMainForm::btnPrograms},
-        {&TQuelmarMainForm::btnSettingsClick, kSettingsPage, &TQuelmarMainForm::btnSettings},
-        {&TQuelmarMainForm::btnViewProgramListClick, kScanPage, &TQuelmarMainForm::btnPrograms},
+    const struct { void (MainWindow::*click)(); int page; HWND MainWindow::*down; } steps[] = {
+        {&MainWindow::btnBackupsClick, kBackupsPage, &MainWindow::btnBackups},
+        {&MainWindow::btnSettingsClick, kSettingsPage, &MainWindow::btnSettings},
+        {&MainWindow::btnProgramsClick, kScanPage, &MainWindow::btnPrograms},
+        {&MainWindow::btnSettingsClick, kSettingsPage, &MainWindow::btnSettings},
+        {&MainWindow::btnViewProgramListClick, kScanPage, &MainWindow::btnPrograms},
     };
     for (const auto& s : steps) {
         (form.*s.click)();
@@ -233,7 +233,7 @@ TEST(MainWindow, NavigationPagesAndPressedStates) {
 }
 
 TEST(MainWindow, ResizeKeepsButtonsAtTheLowerRight) {
-    TQuelmarMainForm form;
+    MainWindow form;
     ASSERT_TRUE(form.Create("Quelmar.exe"));
     for (SIZE size : {SIZE{1000, 700}, SIZE{700, 500}}) {
         SetWindowPos(form.Handle(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
@@ -268,7 +268,7 @@ TEST(MainWindow, ProgramListCountersAndRebuildMessage) {
     SeededUninstallEntry good(UniqueName("QmGood"), {{"DisplayName", "QmGood Program"}, {"UninstallString", dir / "u.exe"},
                                                      {"InstallDate", "20091201"}});
     SeededUninstallEntry bad(UniqueName("QmBad"), {{"DisplayName", "QmBad Program"}, {"UninstallString", dir / "gone.exe"}});
-    TQuelmarMainForm form;
+    MainWindow form;
     ASSERT_TRUE(form.Create("Quelmar.exe"));
     const int goodRow = RowOf(form.UninstallList, "QmGood Program");
     ASSERT_GE(goodRow, 0);
@@ -305,7 +305,7 @@ TEST(MainWindow, ProgramListCountersAndRebuildMessage) {
 
 TEST(MainWindow, WarningHiddenWithoutBrokenEntries) {
     // The test prefix holds only what tests seed; a correct entry alone gives no warning.
-    TQuelmarMainForm form;
+    MainWindow form;
     ASSERT_TRUE(form.Create("Quelmar.exe"));
     bool anyBroken = false;
     for (int i = 0; i < ListView_GetItemCount(form.UninstallList); ++i) anyBroken |= form.ProgramAt(i)->Record.Broken;
@@ -324,7 +324,7 @@ TEST(MainWindow, DetailsFollowTheSelection) {
     SeededUninstallEntry bare(UniqueName("QmBare"), {{"DisplayName", "QmBare"}, {"UninstallString", dir / "u.exe"}});
     SeededUninstallEntry emptyUrl(UniqueName("QmEmptyUrl"), {{"DisplayName", "QmEmptyUrl"}, {"URLInfoAbout", ""}});
     SeededUninstallEntry pathUrl(UniqueName("QmPathUrl"), {{"DisplayName", "QmPathUrl"}, {"URLInfoAbout", "C:\\x.exe"}});
-    TQuelmarMainForm form;
+    MainWindow form;
     ASSERT_TRUE(form.Create("Quelmar.exe"));
     EXPECT_EQ(GetWindowTextString(form.lblProgName), "N/A");
     EXPECT_FALSE(IsVisible(form.imgOK));
@@ -369,7 +369,7 @@ TEST(MainWindow, SortingByColumns) {
     SeededUninstallEntry a(UniqueName("QmSortA"), {{"DisplayName", "QmSort alpha"}, {"InstallDate", "20191231"},
                                                    {"UninstallString", "c"}});
     SeededUninstallEntry c(UniqueName("QmSortC"), {{"DisplayName", "QmSort Gamma"}, {"UninstallString", "a"}});
-    TQuelmarMainForm form;
+    MainWindow form;
     ASSERT_TRUE(form.Create("Quelmar.exe"));
     const auto order = [&] {
         std::vector<std::string> names;
@@ -401,7 +401,7 @@ TEST(MainWindow, SortingByColumns) {
 #include "support/DialogDriver.h"
 
 TEST(MainWindow, MissingPrivilegesNoticeCanBeDeclined) {
-    TQuelmarMainForm form;
+    MainWindow form;
     ASSERT_TRUE(form.Create("Quelmar.exe"));
     DialogDriver driver(ClickButton(IDNO));
     EXPECT_FALSE(form.OfferElevatedRestart());

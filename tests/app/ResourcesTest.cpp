@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "engine/FVI.h"
+#include "system/VersionInfo.h"
 #include "support/TestSupport.h"
 
 using namespace quelmar;

@@ -46,7 +46,7 @@ TEST(Splash, FadesInAndEndsAtAKeyPressOrAfterTwoSeconds) {
 }
 
 TEST(About, ClosesWithItsButtonAndLeavesTheMainWindowAsItWas) {
-    TQuelmarMainForm form;
+    MainWindow form;
     ASSERT_TRUE(form.Create("Quelmar.exe"));
     form.Show(SW_SHOWNOACTIVATE);
     form.btnSettingsClick();

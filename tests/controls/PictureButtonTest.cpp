@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "controls/CIPY2Button.h"
+#include "controls/PictureButton.h"
 #include "controls/GradientPanel.h"
 #include "support/TestSupport.h"
 
@@ -70,7 +70,7 @@ TEST(PictureButton, SizeFacesAndTransparentCorners) {
     panel.SetColorStart(RGB(0, 52, 102));
     panel.SetColorEnd(RGB(0, 52, 102));
 
-    TCIPY2Button button;
+    PictureButton button;
     button.SetTransparent(true);
     button.SetTransparentColor(RGB(255, 0, 255));
     HWND b = button.Create(panel.Handle(), 10, 10);
@@ -112,7 +112,7 @@ TEST(PictureButton, SizeFacesAndTransparentCorners) {
 }
 
 TEST(PictureButton, CaptionIsWrittenOntoEveryFace) {
-    TCIPY2Button button;
+    PictureButton button;
     HBITMAP face = Picture(120, 30, RGB(0, 0, 128), RGB(0, 0, 128));
     button.SetDefaultBitmap(face);
     button.SetDownBitmap(face);
@@ -168,7 +168,7 @@ TEST(GradientPanel, PaintsFromStartToEnd) {
 TEST(PictureButton, ProgramFacesKeepTheirPixels) {
     HBITMAP face = static_cast<HBITMAP>(LoadImageA(GetModuleHandleA(nullptr), "BUTTON_NAV_DOWN", IMAGE_BITMAP, 0, 0, 0));
     ASSERT_NE(face, nullptr);
-    TCIPY2Button button;
+    PictureButton button;
     button.SetDefaultBitmap(face);
     EXPECT_EQ(PixelOf(face, 0, 0), RGB(255, 0, 255));
     EXPECT_EQ(PixelOf(face, 4, 0), RGB(0x8A, 0x4A, 0x00));
@@ -179,7 +179,7 @@ TEST(PictureButton, ProgramFacesKeepTheirPixels) {
 
 TEST(PictureButton, PressMoveOffAndReleaseDoesNotClick) {
     HWND host = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 200, 200, 300, 120, nullptr, nullptr, nullptr, nullptr);
-    TCIPY2Button button;
+    PictureButton button;
     HBITMAP face = Picture(120, 30, RGB(0, 0, 128), RGB(0, 0, 128));
     button.SetDefaultBitmap(face);
     HWND b = button.Create(host, 10, 10);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "discovery/RegSearch.h"
-#include "discovery/RootKeys.h"
+#include "win/RootKeys.h"
 #include "support/TestSupport.h"
 #include "win/MessagePump.h"
 #include "win/RegKey.h"

@@ -9,7 +9,7 @@
 #include "base/AsciiText.h"
 #include "base/StringList.h"
 #include "discovery/ScanRegistryThread.h"
-#include "engine/ProtectedPlaces.h"
+#include "system/ProtectedPlaces.h"
 #include "support/TestSupport.h"
 #include "win/RegKey.h"
 

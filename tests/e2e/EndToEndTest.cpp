@@ -107,7 +107,7 @@ private:
             GetWindowThreadProcessId(w, &pid);
             char cls[64] = {};
             GetClassNameA(w, cls, sizeof cls);
-            if (pid == f->pid && lstrcmpA(cls, "TQuelmarMainForm") == 0 && IsWindowVisible(w)) {
+            if (pid == f->pid && lstrcmpA(cls, "QuelmarMainWindow") == 0 && IsWindowVisible(w)) {
                 f->found = w;
                 return FALSE;
             }

@@ -6,7 +6,6 @@
 
 #include <memory>
 
-#include "app/MainWindow.h"
 #include "inventory/RegMonitorThread.h"
 #include "support/TestSupport.h"
 #include "win/MessagePump.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "base/DelphiInt.h"
+#include "base/IntegerText.h"
 #include "inventory/DateFormat.h"
 
 using namespace quelmar;

@@ -37,8 +37,8 @@ TEST(ByteReader, NeverReadsOutsideTheBytes) {
     EXPECT_FALSE(LoadU64(std::span<const uint8_t>(bytes), 0));
 }
 
-TEST(TStrList, TextJoinsWithLineFeedThenCarriageReturn) {
-    TStrList list;
+TEST(ModuleNameList, TextJoinsWithLineFeedThenCarriageReturn) {
+    ModuleNameList list;
     EXPECT_EQ(list.Text(), "");
     list.Add("a");
     EXPECT_EQ(list.Text(), "a");
@@ -48,11 +48,11 @@ TEST(TStrList, TextJoinsWithLineFeedThenCarriageReturn) {
     EXPECT_EQ(list.Count(), 0u);
 }
 
-TEST(TStrList, RefusesEntriesBeyondItsCapacity) {
-    TStrList list;
-    for (size_t i = 0; i < TStrList::kCapacity; ++i) ASSERT_TRUE(list.Add("m"));
+TEST(ModuleNameList, RefusesEntriesBeyondItsCapacity) {
+    ModuleNameList list;
+    for (size_t i = 0; i < ModuleNameList::kCapacity; ++i) ASSERT_TRUE(list.Add("m"));
     EXPECT_FALSE(list.Add("one too many"));
-    EXPECT_EQ(list.Count(), TStrList::kCapacity);
+    EXPECT_EQ(list.Count(), ModuleNameList::kCapacity);
 }
 
 TEST(TPEInfo, ListsEachModuleOnceInDescriptorOrder) {

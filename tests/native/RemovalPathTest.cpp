@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/RemovalPath.h"
+#include "system/RemovalPath.h"
 
 using namespace quelmar;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/Utf16Text.h"
-#include "engine/VersionResource.h"
+#include "system/VersionResource.h"
 #include "native/VersionBlockBuilder.h"
 
 using namespace quelmar;

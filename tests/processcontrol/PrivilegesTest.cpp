@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "ChildProcess.h"
-#include "engine/Privileges.h"
-#include "engine/ProcessControl.h"
-#include "engine/ProcessList.h"
+#include "system/Privileges.h"
+#include "system/ProcessControl.h"
+#include "system/ProcessList.h"
 #include "win/WinError.h"
 
 namespace quelmar {

@@ -5,7 +5,7 @@
 
 #include "ChildProcess.h"
 #include "base/AsciiText.h"
-#include "engine/ProcessList.h"
+#include "system/ProcessList.h"
 #include "support/TestSupport.h"
 
 namespace quelmar {

@@ -4,9 +4,9 @@
 #include <thread>
 
 #include "ChildProcess.h"
-#include "engine/ProcessControl.h"
-#include "engine/ProcessList.h"
-#include "engine/RunProgram.h"
+#include "system/ProcessControl.h"
+#include "system/ProcessList.h"
+#include "system/RunProgram.h"
 #include "support/TestSupport.h"
 
 namespace quelmar {

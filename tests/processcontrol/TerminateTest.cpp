@@ -3,8 +3,8 @@
 
 #include "ChildProcess.h"
 #include "base/AsciiText.h"
-#include "engine/ProcessControl.h"
-#include "engine/ProcessList.h"
+#include "system/ProcessControl.h"
+#include "system/ProcessList.h"
 #include "support/TestSupport.h"
 
 namespace quelmar {

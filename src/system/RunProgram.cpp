@@ -1,4 +1,4 @@
-#include "engine/RunProgram.h"
+#include "system/RunProgram.h"
 
 #include <windows.h>
 

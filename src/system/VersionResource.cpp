@@ -1,5 +1,5 @@
 // Portable: no Windows headers; built natively for tests and fuzzing.
-#include "engine/VersionResource.h"
+#include "system/VersionResource.h"
 
 #include <algorithm>
 #include <cstdio>

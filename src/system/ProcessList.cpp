@@ -1,9 +1,9 @@
-#include "engine/ProcessList.h"
+#include "system/ProcessList.h"
 
 #include <mutex>
 
 #include "base/PathText.h"
-#include "engine/Privileges.h"
+#include "system/Privileges.h"
 #include "win/SystemVersion.h"
 #include "win/WinError.h"
 

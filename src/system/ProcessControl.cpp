@@ -1,8 +1,8 @@
-#include "engine/ProcessControl.h"
+#include "system/ProcessControl.h"
 
 #include "base/AsciiText.h"
-#include "engine/Privileges.h"
-#include "engine/ProcessList.h"
+#include "system/Privileges.h"
+#include "system/ProcessList.h"
 #include "win/FileAttributes.h"
 #include "win/Handle.h"
 #include "win/SpecialFolders.h"

@@ -1,11 +1,11 @@
-#include "engine/FVI.h"
+#include "system/VersionInfo.h"
 
 #include <windows.h>
 
 #include <iterator>
 
-#include "app/AppPaths.h"
-#include "engine/VersionResource.h"
+#include "win/ModulePath.h"
+#include "system/VersionResource.h"
 
 namespace quelmar {
 

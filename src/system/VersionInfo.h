@@ -1,4 +1,4 @@
-// FVI.h — the version resource of one file (TVersionInfo) and the test that tells the operating
+// VersionInfo.h — the version resource of one file (TVersionInfo) and the test that tells the operating
 // system's own files from others (IsMicrosoftFile), used by the library analysis and the folder
 // uninstall.
 #pragma once

@@ -1,4 +1,4 @@
-#include "inventory/EnvironmentText.h"
+#include "win/EnvironmentText.h"
 
 #include <windows.h>
 

@@ -1,5 +1,5 @@
 // Portable: no Windows headers; built natively for tests and fuzzing.
-#include "engine/RemovalPath.h"
+#include "system/RemovalPath.h"
 
 namespace quelmar {
 

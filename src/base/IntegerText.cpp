@@ -1,5 +1,5 @@
 // Portable: no Windows headers; built natively for tests and fuzzing.
-#include "base/DelphiInt.h"
+#include "base/IntegerText.h"
 
 namespace quelmar {
 

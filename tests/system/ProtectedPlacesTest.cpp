@@ -4,7 +4,7 @@
 
 #include "base/AsciiText.h"
 #include "base/PathText.h"
-#include "engine/ProtectedPlaces.h"
+#include "system/ProtectedPlaces.h"
 #include "support/TestSupport.h"
 #include "win/SpecialFolders.h"
 

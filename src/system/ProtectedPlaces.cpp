@@ -1,4 +1,4 @@
-#include "engine/ProtectedPlaces.h"
+#include "system/ProtectedPlaces.h"
 
 #include <shlobj.h>
 
@@ -6,7 +6,7 @@
 
 #include "base/AsciiText.h"
 #include "base/PathText.h"
-#include "inventory/EnvironmentText.h"
+#include "win/EnvironmentText.h"
 #include "win/Handle.h"
 #include "win/RegKey.h"
 #include "win/SpecialFolders.h"

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/RestorePoint.h"
-#include "engine/SysRestoreThread.h"
+#include "system/RestorePoint.h"
+#include "system/SysRestoreThread.h"
 #include "support/DialogDriver.h"
 #include "win/Handle.h"
 

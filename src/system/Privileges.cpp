@@ -1,4 +1,4 @@
-#include "engine/Privileges.h"
+#include "system/Privileges.h"
 
 #include "win/Handle.h"
 #include "win/SystemVersion.h"

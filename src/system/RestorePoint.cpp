@@ -1,4 +1,4 @@
-#include "engine/RestorePoint.h"
+#include "system/RestorePoint.h"
 
 #include <cstring>
 

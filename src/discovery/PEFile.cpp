@@ -1,4 +1,4 @@
-#include "discovery/PE_Read.h"
+#include "discovery/PEFile.h"
 
 #include <algorithm>
 

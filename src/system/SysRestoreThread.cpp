@@ -1,6 +1,6 @@
-#include "engine/SysRestoreThread.h"
+#include "system/SysRestoreThread.h"
 
-#include "engine/RestorePoint.h"
+#include "system/RestorePoint.h"
 
 namespace quelmar {
 

@@ -1,4 +1,4 @@
-// CIPY2Button.h — a push button drawn entirely from pictures: one picture per state (normal,
+// PictureButton.h — a push button drawn entirely from pictures: one picture per state (normal,
 // highlighted under the mouse, pressed, latched down, disabled), a caption drawn onto each, and a
 // transparent colour through which the background shows. It reports a click to its parent like a
 // standard button (WM_COMMAND with BN_CLICKED) and answers BM_CLICK, BM_GETCHECK and BM_SETCHECK
@@ -13,12 +13,12 @@
 
 namespace quelmar {
 
-class TCIPY2Button {
+class PictureButton {
 public:
-    TCIPY2Button();
-    ~TCIPY2Button();
-    TCIPY2Button(const TCIPY2Button&) = delete;
-    TCIPY2Button& operator=(const TCIPY2Button&) = delete;
+    PictureButton();
+    ~PictureButton();
+    PictureButton(const PictureButton&) = delete;
+    PictureButton& operator=(const PictureButton&) = delete;
 
     HWND Create(HWND parent, int x, int y, int id = 0, bool visible = true);
     HWND Handle() const { return hwnd_; }

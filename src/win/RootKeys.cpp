@@ -1,4 +1,4 @@
-#include "discovery/RootKeys.h"
+#include "win/RootKeys.h"
 
 #include "base/AsciiText.h"
 

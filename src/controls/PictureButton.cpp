@@ -1,4 +1,4 @@
-#include "controls/CIPY2Button.h"
+#include "controls/PictureButton.h"
 
 #include <mmsystem.h>
 #include <uxtheme.h>
@@ -10,7 +10,7 @@ namespace quelmar {
 
 namespace {
 
-constexpr const char* kClass = "TCIPY2Button";
+constexpr const char* kClass = "QuelmarPictureButton";
 
 // A top-down DIB section of the given bit depth, filled with zero.
 HBITMAP NewBitmap(int width, int height, int bits, void** pixels = nullptr) {
@@ -52,11 +52,11 @@ void PlaySoundFile(const std::string& file) {
 
 }  // namespace
 
-TCIPY2Button::TCIPY2Button() {
+PictureButton::PictureButton() {
     for (int i = 0; i < 5; ++i) sources_[i] = NewBitmap(100, 100, 24);
 }
 
-TCIPY2Button::~TCIPY2Button() {
+PictureButton::~PictureButton() {
     if (hwnd_) {
         SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
         DestroyWindow(hwnd_);
@@ -67,7 +67,7 @@ TCIPY2Button::~TCIPY2Button() {
     }
 }
 
-HWND TCIPY2Button::Create(HWND parent, int x, int y, int id, bool visible) {
+HWND PictureButton::Create(HWND parent, int x, int y, int id, bool visible) {
     static bool registered = false;
     if (!registered) {
         WNDCLASSA wc{};
@@ -87,75 +87,75 @@ HWND TCIPY2Button::Create(HWND parent, int x, int y, int id, bool visible) {
     return hwnd_;
 }
 
-void TCIPY2Button::SetSource(ButtonFace face, HBITMAP picture) {
+void PictureButton::SetSource(ButtonFace face, HBITMAP picture) {
     HBITMAP& slot = sources_[int(face)];
     if (slot) DeleteObject(slot);
     slot = CopyAs24Bit(picture);
 }
 
-void TCIPY2Button::SetDefaultBitmap(HBITMAP picture) {
+void PictureButton::SetDefaultBitmap(HBITMAP picture) {
     SetSource(ButtonFace::Normal, picture);
     if (!disabledBitmapSet_) SetSource(ButtonFace::Disabled, picture);
     Recompose();
     ApplyAutoSize();
 }
-void TCIPY2Button::SetHighlightBitmap(HBITMAP picture) {
+void PictureButton::SetHighlightBitmap(HBITMAP picture) {
     SetSource(ButtonFace::Highlight, picture);
     Recompose();
     ApplyAutoSize();
 }
-void TCIPY2Button::SetPressedBitmap(HBITMAP picture) {
+void PictureButton::SetPressedBitmap(HBITMAP picture) {
     SetSource(ButtonFace::Pressed, picture);
     Recompose();
     ApplyAutoSize();
 }
-void TCIPY2Button::SetDownBitmap(HBITMAP picture) {
+void PictureButton::SetDownBitmap(HBITMAP picture) {
     SetSource(ButtonFace::Down, picture);
     Recompose();
     ApplyAutoSize();
 }
-void TCIPY2Button::SetDisabledBitmap(HBITMAP picture) {
+void PictureButton::SetDisabledBitmap(HBITMAP picture) {
     SetSource(ButtonFace::Disabled, picture);
     disabledBitmapSet_ = true;
     Recompose();
 }
 
-void TCIPY2Button::SetAutoSize(bool v) {
+void PictureButton::SetAutoSize(bool v) {
     autoSize_ = v;
     ApplyAutoSize();
 }
 
-void TCIPY2Button::ApplyAutoSize() {
+void PictureButton::ApplyAutoSize() {
     if (!autoSize_ || !hwnd_) return;
     const SIZE s = BitmapSize(composed_[int(ButtonFace::Normal)]);
     SetWindowPos(hwnd_, nullptr, 0, 0, s.cx, s.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void TCIPY2Button::SetDown(bool v) {
+void PictureButton::SetDown(bool v) {
     down_ = v;
     shown_ = RestingFace(hwnd_ ? IsWindowEnabled(hwnd_) != FALSE : true, down_, useDisabledBitmap_);
     Repaint();
 }
 
-void TCIPY2Button::SetTransparent(bool v) {
+void PictureButton::SetTransparent(bool v) {
     if (transparent_ == v) return;
     transparent_ = v;
     Repaint();
 }
 
-void TCIPY2Button::SetTransparentColor(COLORREF v) {
+void PictureButton::SetTransparentColor(COLORREF v) {
     if (transparentColor_ == v) return;
     transparentColor_ = v;
     Repaint();
 }
 
-void TCIPY2Button::SetCaption(const std::string& v) {
+void PictureButton::SetCaption(const std::string& v) {
     caption_ = v;
     if (hwnd_) DefWindowProcA(hwnd_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(v.c_str()));  // the window text too
     Recompose();
 }
 
-HFONT TCIPY2Button::MakeFont(int scale) const {
+HFONT PictureButton::MakeFont(int scale) const {
     HDC screen = GetDC(nullptr);
     const int height = -MulDiv(fontSize_ * scale, GetDeviceCaps(screen, LOGPIXELSY), 72);
     ReleaseDC(nullptr, screen);
@@ -164,14 +164,14 @@ HFONT TCIPY2Button::MakeFont(int scale) const {
                        fontName_.c_str());
 }
 
-void TCIPY2Button::Recompose() {
+void PictureButton::Recompose() {
     for (int i = 0; i < 5; ++i) Compose(ButtonFace(i));
     Repaint();
 }
 
 // The source picture with the caption written on it; with smoothed text the caption is written
 // at twice the size on a picture of twice the size, and every 2 × 2 block is averaged back.
-void TCIPY2Button::Compose(ButtonFace face) {
+void PictureButton::Compose(ButtonFace face) {
     HBITMAP source = sources_[int(face)];
     HBITMAP& target = composed_[int(face)];
     if (target) DeleteObject(target);
@@ -223,7 +223,7 @@ void TCIPY2Button::Compose(ButtonFace face) {
 
 // The face is put together off screen: the background behind the button first (when the button
 // is transparent), then every face pixel that is not the transparent colour, compared exactly.
-void TCIPY2Button::Draw(HDC dc, ButtonFace face) {
+void PictureButton::Draw(HDC dc, ButtonFace face) {
     HBITMAP picture = composed_[int(face)];
     const SIZE s = BitmapSize(picture);
     DIBSECTION faceBits{};
@@ -253,7 +253,7 @@ void TCIPY2Button::Draw(HDC dc, ButtonFace face) {
     DeleteObject(canvas);
 }
 
-void TCIPY2Button::Show(ButtonFace face) {
+void PictureButton::Show(ButtonFace face) {
     shown_ = face;
     if (!hwnd_) return;
     HDC dc = GetDC(hwnd_);
@@ -261,7 +261,7 @@ void TCIPY2Button::Show(ButtonFace face) {
     ReleaseDC(hwnd_, dc);
 }
 
-bool TCIPY2Button::MouseInside() const {
+bool PictureButton::MouseInside() const {
     POINT p;
     GetCursorPos(&p);
     RECT r;
@@ -269,7 +269,7 @@ bool TCIPY2Button::MouseInside() const {
     return PtInRect(&r, p) != FALSE;
 }
 
-void TCIPY2Button::Click() {
+void PictureButton::Click() {
     mouseHeld_ = false;
     Show(ButtonFace::Highlight);
     PlaySoundFile(soundClick_);
@@ -279,13 +279,13 @@ void TCIPY2Button::Click() {
                      reinterpret_cast<LPARAM>(hwnd_));
 }
 
-LRESULT CALLBACK TCIPY2Button::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    auto* self = reinterpret_cast<TCIPY2Button*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+LRESULT CALLBACK PictureButton::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* self = reinterpret_cast<PictureButton*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
     if (!self) return DefWindowProcA(hwnd, msg, wp, lp);
     return self->HandleMessage(msg, wp, lp);
 }
 
-LRESULT TCIPY2Button::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT PictureButton::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     const bool enabled = IsWindowEnabled(hwnd_) != FALSE;
     switch (msg) {
         case WM_ERASEBKGND:

@@ -1,4 +1,4 @@
-// PE_Read.h — reading an executable file's import names from disk: the file is opened for
+// PEFile.h — reading an executable file's import names from disk: the file is opened for
 // reading only, read in small pieces where the headers point, and closed again.
 #pragma once
 #include <windows.h>

@@ -1,4 +1,4 @@
-// DelphiInt.h — reading integers from text the way the program's settings and dates always have:
+// IntegerText.h — reading integers from text the way the program's settings and dates always have:
 // optional leading blanks, an optional sign, decimal digits or a hexadecimal number after "$" or
 // "0x", and nothing after the number.
 // Portable: no Windows headers; built natively for tests and fuzzing.

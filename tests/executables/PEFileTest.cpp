@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "discovery/PE_Read.h"
+#include "discovery/PEFile.h"
 #include "support/ImageBuilder.h"
 #include "support/TestSupport.h"
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "base/AsciiText.h"
-#include "engine/FVI.h"
-#include "engine/VersionResource.h"
+#include "system/VersionInfo.h"
+#include "system/VersionResource.h"
 #include "support/ImageBuilder.h"
 #include "support/TestSupport.h"
 
@@ -48,14 +48,14 @@ std::vector<uint8_t> FileBlock(const std::string& path) {
 
 }  // namespace
 
-TEST(FVI, WinesLibrariesAreMicrosoftFiles) {
+TEST(VersionInfo, WinesLibrariesAreMicrosoftFiles) {
     for (const char* name : {"kernel32.dll", "user32.dll", "msvcrt.dll", "ntdll.dll", "shell32.dll"}) {
         EXPECT_TRUE(IsMicrosoftFile(kSystem + name)) << name;
         EXPECT_EQ(TVersionInfo(kSystem + name).GetString(1), "Microsoft Corporation") << name;
     }
 }
 
-TEST(FVI, LookupsAgreeWithTheSystemsOwn) {
+TEST(VersionInfo, LookupsAgreeWithTheSystemsOwn) {
     size_t compared = 0;
     for (const std::string& file : SystemImages()) {
         const std::vector<uint8_t> block = FileBlock(file);
@@ -72,7 +72,7 @@ TEST(FVI, LookupsAgreeWithTheSystemsOwn) {
     EXPECT_GT(compared, 100u);
 }
 
-TEST(FVI, AcmeLibraryIsNotMicrosofts) {
+TEST(VersionInfo, AcmeLibraryIsNotMicrosofts) {
     const std::string path = ProgramFolder() + "acmecore.dll";
     TVersionInfo info(path);
     EXPECT_TRUE(info.Loaded());
@@ -88,7 +88,7 @@ TEST(FVI, AcmeLibraryIsNotMicrosofts) {
     EXPECT_FALSE(IsMicrosoftFile(path));
 }
 
-TEST(FVI, OnlyTheFirstTranslationCounts) {
+TEST(VersionInfo, OnlyTheFirstTranslationCounts) {
     // LegalCopyright "... microsoft corporation" in lower case, CompanyName empty.
     EXPECT_TRUE(IsMicrosoftFile(ProgramFolder() + "msnote.dll"));
     // "Microsoft Corporation" only under the second translation.
@@ -100,7 +100,7 @@ TEST(FVI, OnlyTheFirstTranslationCounts) {
     EXPECT_EQ(info.GetString(1), "Microsoft Corporation");
 }
 
-TEST(FVI, FilesWithoutVersionStringsAreNotMicrosofts) {
+TEST(VersionInfo, FilesWithoutVersionStringsAreNotMicrosofts) {
     TempFolder folder("fvi");
     ASSERT_TRUE(WriteFileText(folder / "plain.dll", [] {
         const Bytes b = PEImageImporting({Imports("kernel32.dll")}, true);
@@ -117,7 +117,7 @@ TEST(FVI, FilesWithoutVersionStringsAreNotMicrosofts) {
     }
 }
 
-TEST(FVI, EmptyFileNameDescribesTheRunningProgram) {
+TEST(VersionInfo, EmptyFileNameDescribesTheRunningProgram) {
     char own[MAX_PATH];
     GetModuleFileNameA(nullptr, own, MAX_PATH);
     TVersionInfo info;
