@@ -40,6 +40,15 @@ std::string UnicodePathName(std::string_view extra, std::string_view storedName)
     return IsValidUtf8(name) ? name : std::string();
 }
 
+// A name without the UTF-8 flag is in the code page of the system that wrote it: the PC's
+// original one for the MS-DOS family, the writer's locale for the others (Info-ZIP's zip on
+// Unix stores its UTF-8 names unflagged), where UTF-8 is the only guess that can be checked.
+std::string UnflaggedName(const std::string& stored, int madeBy) {
+    constexpr int kMsDos = 0, kOs2 = 6, kNtfs = 11, kVfat = 14;
+    const bool dosFamily = madeBy == kMsDos || madeBy == kOs2 || madeBy == kNtfs || madeBy == kVfat;
+    return !dosFamily && IsValidUtf8(stored) ? stored : Cp437ToUtf8(stored);
+}
+
 }  // namespace
 
 ZipReader::ZipReader(ByteSource& archive, std::string archiveName)
@@ -109,7 +118,7 @@ ZipMember ZipReader::CheckedMember(const ZipCentralHeader& h, uint64_t at) {
         m.Name = m.StoredName;
     } else {
         m.Name = UnicodePathName(in_.Bytes(nameAt + h.NameLength, h.ExtraLength), m.StoredName);
-        if (m.Name.empty()) m.Name = Cp437ToUtf8(m.StoredName);
+        if (m.Name.empty()) m.Name = UnflaggedName(m.StoredName, h.VersionMadeBy >> 8);
     }
     m.IsFolder = IsZipFolderName(m.Name);
 
@@ -153,7 +162,7 @@ uint64_t ZipReader::CheckedDataStart(const ZipMember& m) {
 }
 
 void ZipReader::ReadExactly(const ZipMember& m, uint64_t offset, size_t count) {
-    if (input_.empty()) input_.resize(kChunk);
+    if (input_.size() < count) input_.resize(count);
     if (source_.ReadAt(offset, input_.data(), count) != count) Fail(m, "could not be read from the archive");
 }
 
@@ -171,7 +180,9 @@ uint32_t ZipReader::CopyStored(const ZipMember& m, uint64_t at, ByteSink& out) {
 }
 
 uint32_t ZipReader::Inflate(const ZipMember& m, uint64_t at, ByteSink& out) {
-    if (output_.empty()) output_.resize(kChunk);
+    // Small members get small buffers: most archives hold many of them.
+    const size_t room = size_t(std::min<uint64_t>(kChunk, uint64_t(m.UncompressedSize) + 1));
+    if (output_.size() < room) output_.resize(room);
     Inflater d;
     if (inflateInit2(&d.z, -MAX_WBITS) != Z_OK) Fail(m, "could not be inflated (zlib did not start)");
     d.started = true;

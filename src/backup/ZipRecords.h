@@ -67,7 +67,9 @@ struct ZipLocalHeader {
 };
 
 struct ZipCentralHeader {
-    uint16_t VersionMadeBy = 20;   // 2.0, MS-DOS attributes
+    // 2.0 on NTFS (MS-DOS attributes). Info-ZIP's unzip reads the names of MS-DOS (FAT)
+    // archives in the old PC code page even when they are flagged UTF-8; NTFS ones it leaves alone.
+    uint16_t VersionMadeBy = 0x0B14;
     ZipEntryFields Fields;
     uint16_t NameLength = 0;
     uint16_t ExtraLength = 0;

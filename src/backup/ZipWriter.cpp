@@ -81,8 +81,8 @@ void ZipWriter::EndMember(Entry& entry) {
 }
 
 size_t ZipWriter::ReadChunk(std::string_view name, ByteSource& content, uint64_t offset, uint64_t size) {
-    if (input_.empty()) input_.resize(kChunk);
     const size_t want = size_t(std::min<uint64_t>(kChunk, size - offset));
+    if (input_.size() < want) input_.resize(want);
     if (content.ReadAt(offset, input_.data(), want) != want) Fail("the file became shorter while it was read", name);
     return want;
 }
@@ -99,7 +99,9 @@ uint32_t ZipWriter::WriteStored(std::string_view name, ByteSource& content, uint
 }
 
 uint32_t ZipWriter::WriteDeflated(std::string_view name, ByteSource& content, uint64_t size) {
-    if (output_.empty()) output_.resize(kChunk);
+    // Small files get small buffers: most archives hold many of them.
+    const size_t room = size_t(std::min<uint64_t>(kChunk, deflateBound(nullptr, uLong(std::min<uint64_t>(size, kChunk)))));
+    if (output_.size() < room) output_.resize(room);
     Deflater d;
     // Raw deflate (no zlib wrapper), the largest window, and the most memory for the best result.
     if (deflateInit2(&d.z, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY) != Z_OK)

@@ -286,6 +286,20 @@ TEST(ZipNames, OldCodePageAndUtf8) {
     EXPECT_FALSE(IsValidUtf8("\x81"));
 }
 
+TEST(ZipReader, UnflaggedNamesAreReadInTheWritersCodePage) {
+    // "ü.reg" in UTF-8, without the UTF-8 flag, as Info-ZIP's zip on Unix writes it.
+    std::string b = WithName("\xC3\xBC.reg");
+    const struct {
+        uint16_t madeBy;
+        const char* name;
+    } cases[] = {{0x0314, "ü.reg"}, {0x0014, "├╝.reg"}, {0x0B14, "├╝.reg"}};
+    for (const auto& c : cases) {
+        Put16(b, CentralAt(b) + 4, c.madeBy);
+        StringSource source(b);
+        EXPECT_EQ(ZipReader(source, "x.zip").Members().at(0).Name, c.name) << c.madeBy;
+    }
+}
+
 TEST(ZipReader, RefusesHostileArchives) {
     const std::string good = Archive({{"hkcu.reg", std::string(5000, 'r') + "end"}});
     ASSERT_EQ(Refusal(good), "");
