@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzCheck.h"
 #include "backup/ZipError.h"
 #include "backup/ZipNames.h"
 #include "backup/ZipReader.h"
@@ -17,11 +18,6 @@
 using namespace quelmar;
 
 namespace {
-
-#define CHECK(cond) \
-    do {            \
-        if (!(cond)) std::abort(); \
-    } while (0)
 
 void ReadAnything(const uint8_t* data, size_t size) {
     MemoryByteSource source({data, size});
