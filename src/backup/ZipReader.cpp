@@ -91,7 +91,8 @@ void ZipReader::ReadDirectory() {
     centralOffset_ = end.CentralOffset;
 
     uint64_t at = centralOffset_;
-    members_.reserve(end.Entries);
+    // The count is the archive's word: room for no more entries than the directory can hold.
+    members_.reserve(std::min<uint64_t>(end.Entries, end.CentralSize / kZipCentralHeaderSize));
     for (uint32_t i = 0; i < end.Entries; ++i) {
         const auto h = ReadZipCentralHeader(in_, at);
         if (!h || at + kZipCentralHeaderSize > centralEnd) Fail("has a truncated central directory");
