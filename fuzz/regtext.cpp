@@ -10,17 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "FuzzCheck.h"
 #include "backup/RegHash.h"
 #include "backup/RegText.h"
 
 using namespace quelmar;
 
 namespace {
-
-#define CHECK(cond) \
-    do {            \
-        if (!(cond)) std::abort(); \
-    } while (0)
 
 const TRegHash& Roots() {
     static TRegHash* roots = [] {

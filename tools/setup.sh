@@ -6,6 +6,8 @@ packages=(
   g++-mingw-w64-x86-64-posix   # cross compiler, POSIX thread model (std::thread)
   binutils-mingw-w64-x86-64    # windres, objdump
   libz-mingw-w64-dev           # zlib for the ZIP archives
+  zlib1g-dev                   # the host's zlib, for the native build of the ZIP code
+  zip unzip python3            # other ZIP tools, for the interoperability test and benchmark
   wine wine64                  # runs and tests the .exe
   xvfb xauth x11-utils         # a private X display for windows and screenshots; xwininfo
   imagemagick                  # screenshots (import)

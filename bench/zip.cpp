@@ -1,0 +1,67 @@
+// ZIP benchmark, the Windows file side under Wine: writing the archive of the benchmark's .reg
+// files (WriteZipOfFolder), testing it (TestZipFile) and extracting it (ExtractZipToFolder).
+// bench/zip.sh makes the files (C:\quelmar-bench-zip\files), prints the native figures next to
+// Info-ZIP's zip and unzip, and then runs this.
+//   bench_zip.exe [--runs N]
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "backup/ZipError.h"
+#include "backup/ZipFolder.h"
+
+using namespace quelmar;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+const char kWork[] = "C:\\quelmar-bench-zip\\";
+
+double Best(int runs, const std::function<void()>& run) {
+    double best = 1e9;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = Clock::now();
+        run();
+        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    return best;
+}
+
+unsigned long long FileSize(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA a{};
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &a)) return 0;
+    return (unsigned long long)a.nFileSizeHigh << 32 | a.nFileSizeLow;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int runs = 3;
+    if (argc == 3 && std::strcmp(argv[1], "--runs") == 0) runs = std::max(1, std::atoi(argv[2]));
+    const std::string files = std::string(kWork) + "files";
+    const std::string archive = std::string(kWork) + "wine.zip";
+    const std::string extracted = std::string(kWork) + "extracted";
+    if (GetFileAttributesA(files.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        std::printf("no benchmark files: bench/zip.sh makes them\n");
+        return 0;
+    }
+    try {
+        size_t count = 0;
+        const double write = Best(runs, [&] { count = WriteZipOfFolder(archive, files); });
+        const double test = Best(runs, [&] { TestZipFile(archive); });
+        const double extract = Best(runs, [&] { ExtractZipToFolder(archive, extracted); });
+        std::printf("%-34s %14llu bytes, %zu files\n", "archive", FileSize(archive), count);
+        std::printf("%-34s %14.2f s\n", "write (WriteZipOfFolder)", write);
+        std::printf("%-34s %14.2f s\n", "test (TestZipFile)", test);
+        std::printf("%-34s %14.2f s\n", "extract (ExtractZipToFolder)", extract);
+    } catch (const ZipError& e) {
+        std::printf("failed: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
