@@ -21,6 +21,7 @@ namespace quelmar {
 class TCIPY2Button;
 class TGradientPanel;
 class TRegMonitorThread;
+class UpdateCheck;
 
 // Sent by the Uninstall-key monitor whenever the key changes.
 inline constexpr UINT WM_REGMONITOR_CHANGE = 2997;
@@ -82,6 +83,8 @@ public:
     bool PrivilegesMissing = false;
     // Run at the end of FormDestroy; the application ends its message loop here.
     std::function<void()> OnDestroyed;
+    // The update checks of this start, when the settings allow them (from the first show on).
+    std::unique_ptr<UpdateCheck> UpdateChecker;
 
     // --- Operations ---
     void DisableNavigation();
