@@ -14,6 +14,7 @@ packages=(
   cmake ninja-build            # build
   googletest                   # its source under /usr/src/googletest, built with the cross compiler
   clang                        # native fuzz targets (libFuzzer, ASan, UBSan)
+  openssl osslsigncode         # test certificates and the signed installers of the update tests
   g++
 )
 

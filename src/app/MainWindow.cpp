@@ -9,6 +9,7 @@
 #include "app/MainWindowColors.h"
 #include "app/ProductInfo.h"
 #include "app/TaskMessage.h"
+#include "app/UpdateCheck.h"
 #include "base/AsciiText.h"
 #include "base/CommandLine.h"
 #include "base/WebAddress.h"
@@ -261,6 +262,12 @@ void MainWindow::FormShow() {
         if (ini.ReadFlag("Settings", "FirstRun", true)) ini.WriteInteger("Settings", "FirstRun", 0);
         FirstShowPending = false;
         if (PrivilegesMissing) PostMessageA(hwnd_, WM_PRIVILEGE_NOTICE, 0, 0);
+        // In the background, once the window is on the screen, and only when the user allows it.
+        if (IsChecked(chkAutoUpdate)) {
+            UpdateChecker = std::make_unique<UpdateCheck>(hwnd_, [this] { return !Busy; },
+                                                          [this] { PostMessageA(hwnd_, WM_CLOSE, 0, 0); });
+            UpdateChecker->Start();
+        }
     }
 }
 
@@ -268,6 +275,7 @@ void MainWindow::FormDestroy() {
     KillTimer(hwnd_, kStartTimer);
     SetErrorMode(SavedErrorMode);
     if (monitor_) monitor_->Terminate();
+    if (UpdateChecker) UpdateChecker->Stop();
     WalkResults.reset();
     for (auto* list : {&LibraryFindings, &FoundFiles, &FoundShortcuts, &FoundFolders, &SearchTerms, &SearchRoots})
         list->reset();

@@ -22,6 +22,7 @@ namespace quelmar {
 class PictureButton;
 class TGradientPanel;
 class TRegMonitorThread;
+class UpdateCheck;
 
 enum PageIndex { kScanPage = 0, kBackupsPage = 1, kSettingsPage = 2, kScanningPage = 3, kSuccessPage = 4, kWelcomePage = 5 };
 
@@ -80,6 +81,8 @@ public:
     bool PrivilegesMissing = false;
     // Run at the end of FormDestroy; the application ends its message loop here.
     std::function<void()> OnDestroyed;
+    // The update checks of this start, when the settings allow them (from the first show on).
+    std::unique_ptr<UpdateCheck> UpdateChecker;
 
     // --- Operations ---
     void DisableNavigation();

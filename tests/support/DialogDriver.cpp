@@ -32,30 +32,6 @@ std::string ClassName(HWND w) {
     return name;
 }
 
-HWND FindDialog(DWORD threadId) {
-    HWND found = nullptr;
-    auto visit = [](HWND w, LPARAM lp) -> BOOL {
-        DWORD process = 0;
-        GetWindowThreadProcessId(w, &process);
-        if (process == GetCurrentProcessId() && IsWindowVisible(w) && ClassName(w) == "#32770") {
-            *reinterpret_cast<HWND*>(lp) = w;
-            return FALSE;
-        }
-        return TRUE;
-    };
-    if (threadId) EnumThreadWindows(threadId, visit, reinterpret_cast<LPARAM>(&found));
-    else EnumWindows(visit, reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
-bool WaitClosed(HWND dialog, DWORD timeoutMs) {
-    for (DWORD waited = 0; waited < timeoutMs; waited += 20) {
-        if (!IsWindow(dialog) || !IsWindowVisible(dialog)) return true;
-        Sleep(20);
-    }
-    return !IsWindow(dialog) || !IsWindowVisible(dialog);
-}
-
 HWND FocusedControl(HWND dialog) {
     GUITHREADINFO info{};
     info.cbSize = sizeof info;
@@ -100,16 +76,27 @@ const SeenDialog& DialogDriver::Finish() {
     return seen_;
 }
 
-void DialogDriver::Run(DWORD threadId) {
-    HWND dialog = nullptr;
-    for (DWORD waited = 0; !dialog && waited < kAppearTimeoutMs; waited += 20) {
-        Sleep(20);
-        dialog = FindDialog(threadId);
-    }
-    if (!dialog) return;
-    seen_.appeared = true;
+HWND FindVisibleDialog(DWORD threadId) {
+    HWND found = nullptr;
+    auto visit = [](HWND w, LPARAM lp) -> BOOL {
+        DWORD process = 0;
+        GetWindowThreadProcessId(w, &process);
+        if (process == GetCurrentProcessId() && IsWindowVisible(w) && ClassName(w) == "#32770") {
+            *reinterpret_cast<HWND*>(lp) = w;
+            return FALSE;
+        }
+        return TRUE;
+    };
+    if (threadId) EnumThreadWindows(threadId, visit, reinterpret_cast<LPARAM>(&found));
+    else EnumWindows(visit, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+SeenDialog ReadDialog(HWND dialog) {
+    SeenDialog seen;
+    seen.appeared = true;
     Sleep(100);  // let the dialog finish its first layout and paint
-    seen_.caption = ToUtf8(WindowTextW(dialog));
+    seen.caption = ToUtf8(WindowTextW(dialog));
     EnumChildWindows(
         dialog,
         [](HWND w, LPARAM lp) -> BOOL {
@@ -124,15 +111,37 @@ void DialogDriver::Run(DWORD threadId) {
             reinterpret_cast<SeenDialog*>(lp)->controls.push_back(c);
             return TRUE;
         },
-        reinterpret_cast<LPARAM>(&seen_));
-    answer_(dialog);
-    seen_.answered = WaitClosed(dialog, closeTimeoutMs_);
-    // Closing by force: whatever identifier the dialog accepts.
-    for (int id : {IDCANCEL, IDOK, IDNO, IDABORT, IDCLOSE, IDRETRY, IDYES}) {
-        if (WaitClosed(dialog, 0)) break;
-        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(dialog, id)));
-        WaitClosed(dialog, 1000);
+        reinterpret_cast<LPARAM>(&seen));
+    return seen;
+}
+
+bool WaitDialogClosed(HWND dialog, DWORD timeoutMs) {
+    for (DWORD waited = 0; waited < timeoutMs; waited += 20) {
+        if (!IsWindow(dialog) || !IsWindowVisible(dialog)) return true;
+        Sleep(20);
     }
+    return !IsWindow(dialog) || !IsWindowVisible(dialog);
+}
+
+void ForceCloseDialog(HWND dialog) {
+    for (int id : {IDCANCEL, IDOK, IDNO, IDABORT, IDCLOSE, IDRETRY, IDYES}) {
+        if (WaitDialogClosed(dialog, 0)) break;
+        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(dialog, id)));
+        WaitDialogClosed(dialog, 1000);
+    }
+}
+
+void DialogDriver::Run(DWORD threadId) {
+    HWND dialog = nullptr;
+    for (DWORD waited = 0; !dialog && waited < kAppearTimeoutMs; waited += 20) {
+        Sleep(20);
+        dialog = FindVisibleDialog(threadId);
+    }
+    if (!dialog) return;
+    seen_ = ReadDialog(dialog);
+    answer_(dialog);
+    seen_.answered = WaitDialogClosed(dialog, closeTimeoutMs_);
+    ForceCloseDialog(dialog);
 }
 
 DialogDriver::Answer ClickButton(int id) {

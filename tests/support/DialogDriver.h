@@ -57,6 +57,14 @@ private:
     std::thread thread_;
 };
 
+// The pieces the driver is made of, for watchers of their own: the first visible dialog of a
+// thread (0: of any thread of this process), what it shows, waiting for it to close, and closing
+// it by force with whatever identifier it accepts.
+HWND FindVisibleDialog(DWORD threadId);
+SeenDialog ReadDialog(HWND dialog);
+bool WaitDialogClosed(HWND dialog, DWORD timeoutMs);
+void ForceCloseDialog(HWND dialog);
+
 // Answers: a click on the button with that identifier; a key pressed on the focused control
 // (VK_RETURN, VK_ESCAPE); a character typed there (a button's mnemonic).
 DialogDriver::Answer ClickButton(int id);
