@@ -172,7 +172,7 @@ protected:
 
     // Creates and shows the main window and waits until its update check has asked all it had
     // to ask, answering its dialogs in turn.
-    std::vector<SeenDialog> StartAndCheck(TQuelmarMainForm& form, std::vector<DialogDriver::Answer> answers) {
+    std::vector<SeenDialog> StartAndCheck(MainWindow& form, std::vector<DialogDriver::Answer> answers) {
         DialogSeries dialogs(std::move(answers));
         EXPECT_TRUE(form.Create("Quelmar.exe"));
         form.Show(SW_SHOWNOACTIVATE);
@@ -206,7 +206,7 @@ TEST_F(UpdateTest, OffersOnlyANewerVersionAndDecliningChangesNothing) {
         else DeleteFileA(versionDat_.Path().c_str());
         server_.Set("/update/version.dat",
                     {200, std::string(c.remote) + "\r\n" + Address("update_installer_signed.exe") + "\r\n"});
-        TQuelmarMainForm form;
+        MainWindow form;
         const std::vector<SeenDialog> seen = StartAndCheck(form, {ClickButton(IDNO)});
         ASSERT_EQ(seen.size(), c.offered ? 1u : 0u) << c.remote;
         if (c.offered) {
@@ -238,7 +238,7 @@ TEST_F(UpdateTest, ErrorPagesAndIncompleteVersionFilesOfferNothing) {
         server_.Set("/update/version.dat", c.versionDat);
         server_.Set("/update.dat", c.updateDat);
         const size_t asked = server_.Requests().size();
-        TQuelmarMainForm form;
+        MainWindow form;
         EXPECT_TRUE(StartAndCheck(form, {}).empty()) << c.name;
         const std::vector<std::string> requests = server_.Requests();
         EXPECT_EQ(std::vector<std::string>(requests.begin() + asked, requests.end()),
@@ -261,7 +261,7 @@ TEST_F(UpdateTest, NewVersionNoticeOnlyAgainstQuelmarDat) {
     for (const auto& c : cases) {
         if (c.local) ASSERT_TRUE(WriteFileText(quelmarDat_.Path(), *c.local));
         else DeleteFileA(quelmarDat_.Path().c_str());
-        TQuelmarMainForm form;
+        MainWindow form;
         const std::vector<SeenDialog> seen = StartAndCheck(form, {ClickButton(IDNO)});
         ASSERT_EQ(seen.size(), c.shown ? 1u : 0u) << c.local.value_or("no Quelmar.dat");
         if (c.shown) {
@@ -278,7 +278,7 @@ TEST_F(UpdateTest, ASilentServerNeitherHoldsUpTheStartNorAsks) {
     server_.Set("/update/version.dat", silent);
     server_.Set("/update.dat", silent);
     DialogSeries dialogs({});
-    TQuelmarMainForm form;
+    MainWindow form;
     ASSERT_TRUE(form.Create("Quelmar.exe"));
     form.Show(SW_SHOWNOACTIVATE);
     EXPECT_TRUE(IsWindowVisible(form.Handle()));
@@ -298,7 +298,7 @@ TEST_F(UpdateTest, ASilentServerNeitherHoldsUpTheStartNorAsks) {
 TEST_F(UpdateTest, TheSettingsCheckBoxTurnsTheChecksOff) {
     {
         // A fresh copy asks nobody: the reserved default address is not even looked up.
-        TQuelmarMainForm form;
+        MainWindow form;
         ASSERT_TRUE(form.Create("Quelmar.exe"));
         form.Show(SW_SHOWNOACTIVATE);
         ASSERT_NE(form.UpdateChecker, nullptr);
@@ -311,7 +311,7 @@ TEST_F(UpdateTest, TheSettingsCheckBoxTurnsTheChecksOff) {
     server_.Set("/update/version.dat", {200, "3.1\r\n" + Address("update_installer_signed.exe")});
     server_.Set("/update.dat", {200, "3.1\r\n"});
     DialogSeries dialogs({});
-    TQuelmarMainForm form;
+    MainWindow form;
     ASSERT_TRUE(form.Create("Quelmar.exe"));
     form.Show(SW_SHOWNOACTIVATE);
     EXPECT_FALSE(IsChecked(form.chkAutoUpdate));
@@ -330,7 +330,7 @@ TEST_F(UpdateTest, AcceptedUpdateIsDownloadedVerifiedAndStartedVisibly) {
     // In pieces, so the window stays long enough to be seen with its progress.
     server_.Set("/Setup.exe", {200, installer, false, 8, 150});
     UpdateWindowWatch watch;
-    TQuelmarMainForm form;
+    MainWindow form;
     const std::vector<SeenDialog> seen = StartAndCheck(form, {ClickButton(IDYES)});
     const UpdateWindowSeen window = watch.Stop();
 
@@ -359,7 +359,7 @@ TEST_F(UpdateTest, ARejectedInstallerIsDeletedNotStartedAndReported) {
     ASSERT_TRUE(WriteFileText(versionDat_.Path(), "3.0\r\n"));
     server_.Set("/update/version.dat", {200, "3.1\r\n" + Address("Setup.exe") + "\r\n"});
     server_.Set("/Setup.exe", {200, Tampered(ReadFixture("update_installer_signed.exe"))});
-    TQuelmarMainForm form;
+    MainWindow form;
     const std::vector<SeenDialog> seen = StartAndCheck(form, {ClickButton(IDYES), ClickButton(IDOK)});
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[1].caption, "Update Failed");
