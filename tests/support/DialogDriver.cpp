@@ -86,7 +86,10 @@ bool SeenDialog::ShowsIcon() const {
 }
 
 DialogDriver::DialogDriver(Answer answer, DWORD closeTimeoutMs, Watch watch)
-    : answer_(std::move(answer)), closeTimeoutMs_(closeTimeoutMs) {
+    : DialogDriver(std::vector<Answer>{std::move(answer)}, closeTimeoutMs, watch) {}
+
+DialogDriver::DialogDriver(std::vector<Answer> answers, DWORD closeTimeoutMs, Watch watch)
+    : answers_(std::move(answers)), closeTimeoutMs_(closeTimeoutMs), seen_(answers_.size()) {
     const DWORD threadId = watch == Watch::CallingThread ? GetCurrentThreadId() : 0;
     thread_ = std::thread([this, threadId] { Run(threadId); });
 }
@@ -95,21 +98,30 @@ DialogDriver::~DialogDriver() {
     if (thread_.joinable()) thread_.join();
 }
 
-const SeenDialog& DialogDriver::Finish() {
+const SeenDialog& DialogDriver::Finish() { return FinishAll().front(); }
+
+const std::vector<SeenDialog>& DialogDriver::FinishAll() {
     if (thread_.joinable()) thread_.join();
     return seen_;
 }
 
 void DialogDriver::Run(DWORD threadId) {
+    for (size_t i = 0; i < answers_.size(); ++i) {
+        AnswerOne(threadId, answers_[i], seen_[i]);
+        if (!seen_[i].appeared) return;
+    }
+}
+
+void DialogDriver::AnswerOne(DWORD threadId, const Answer& answer, SeenDialog& seen) {
     HWND dialog = nullptr;
     for (DWORD waited = 0; !dialog && waited < kAppearTimeoutMs; waited += 20) {
         Sleep(20);
         dialog = FindDialog(threadId);
     }
     if (!dialog) return;
-    seen_.appeared = true;
+    seen.appeared = true;
     Sleep(100);  // let the dialog finish its first layout and paint
-    seen_.caption = ToUtf8(WindowTextW(dialog));
+    seen.caption = ToUtf8(WindowTextW(dialog));
     EnumChildWindows(
         dialog,
         [](HWND w, LPARAM lp) -> BOOL {
@@ -124,9 +136,9 @@ void DialogDriver::Run(DWORD threadId) {
             reinterpret_cast<SeenDialog*>(lp)->controls.push_back(c);
             return TRUE;
         },
-        reinterpret_cast<LPARAM>(&seen_));
-    answer_(dialog);
-    seen_.answered = WaitClosed(dialog, closeTimeoutMs_);
+        reinterpret_cast<LPARAM>(&seen));
+    answer(dialog);
+    seen.answered = WaitClosed(dialog, closeTimeoutMs_);
     // Closing by force: whatever identifier the dialog accepts.
     for (int id : {IDCANCEL, IDOK, IDNO, IDABORT, IDCLOSE, IDRETRY, IDYES}) {
         if (WaitClosed(dialog, 0)) break;
@@ -151,6 +163,20 @@ DialogDriver::Answer PressKey(UINT virtualKey) {
 
 DialogDriver::Answer TypeChar(char c) {
     return [c](HWND dialog) { PostMessageA(FocusedControl(dialog), WM_CHAR, WPARAM(c), 1); };
+}
+
+DialogDriver::Answer ChooseFile(const std::string& path) {
+    return [path](HWND dialog) {
+        constexpr int kFileNameCombo = 0x47C;   // cmb13 of the explorer-style dialog
+        constexpr int kFileNameEdit = 0x480;    // edt1 of the older one
+        const int n = MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, nullptr, 0);
+        std::wstring wide(size_t(n > 0 ? n : 1), L'\0');
+        MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, wide.data(), n);
+        HWND box = GetDlgItem(dialog, kFileNameCombo);
+        if (!box) box = GetDlgItem(dialog, kFileNameEdit);
+        SendMessageTimeoutW(box, WM_SETTEXT, 0, LPARAM(wide.c_str()), SMTO_ABORTIFHUNG, 5000, nullptr);
+        if (HWND open = GetDlgItem(dialog, IDOK)) PostMessageA(open, BM_CLICK, 0, 0);
+    };
 }
 
 }  // namespace quelmar::test
