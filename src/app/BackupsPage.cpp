@@ -46,10 +46,6 @@ std::string ReadableTime(const std::string& stored) {
     return ParseBackupTime(stored, time) ? DateTimeDisplayText(time) : std::string();
 }
 
-void ShowNothingSelected(HWND owner) {
-    ShowTaskMessage(owner, "Nothing Selected", "Nothing Selected",
-                    "Please select at least one program from the list to uninstall.", tmButtonOK, tmIconWarning);
-}
 
 }  // namespace
 
@@ -72,19 +68,33 @@ std::optional<BackupStore::IndexEntry> SelectedBackup(HWND list, const BackupSto
     return BackupStore::IndexEntry{name, {}, {}};
 }
 
-void RestoreSelectedBackup(const BackupsPageContext& page) {
-    const auto backup = SelectedBackup(page.List, page.Store);
+namespace {
+
+// The selected backup, once the user has answered Yes to the question about it (the question's
+// start, the backup's name, then "?); nothing when no row is selected (after a warning) or the
+// answer is No.
+std::optional<BackupStore::IndexEntry> ConfirmedBackup(const BackupsPageContext& page, const char* title,
+                                                       const char* question, const char* content) {
+    auto backup = SelectedBackup(page.List, page.Store);
     if (!backup) {
-        ShowNothingSelected(page.Owner);
-        return;
+        ShowTaskMessage(page.Owner, "Nothing Selected", "Nothing Selected",
+                        "Please select at least one program from the list to uninstall.", tmButtonOK, tmIconWarning);
+        return std::nullopt;
     }
-    const int answer = ShowTaskMessage(
-        page.Owner, "Confirm Restore",
-        "Are you sure you want to restore the backup of the program \"" + backup->Name + "\"?",
+    const int answer = ShowTaskMessage(page.Owner, title, question + backup->Name + "\"?", content, tmButtonsYesNo,
+                                       tmIconQuestion);
+    if (answer != 6) return std::nullopt;
+    return backup;
+}
+
+}  // namespace
+
+void RestoreSelectedBackup(const BackupsPageContext& page) {
+    const auto backup = ConfirmedBackup(
+        page, "Confirm Restore", "Are you sure you want to restore the backup of the program \"",
         "Please note, if you continue, the uninstall process will be reversed according to the backup performed by "
-        "Quelmar. This does not guarantee that it will be restored exactly as it was before uninstalling it. Proceed?",
-        tmButtonsYesNo, tmIconQuestion);
-    if (answer != 6) return;
+        "Quelmar. This does not guarantee that it will be restored exactly as it was before uninstalling it. Proceed?");
+    if (!backup) return;
 
     RestoreOutcome outcome;
     {
@@ -115,17 +125,10 @@ void RestoreSelectedBackup(const BackupsPageContext& page) {
 }
 
 void DeleteSelectedBackup(const BackupsPageContext& page) {
-    const auto backup = SelectedBackup(page.List, page.Store);
-    if (!backup) {
-        ShowNothingSelected(page.Owner);
-        return;
-    }
-    const int answer = ShowTaskMessage(
-        page.Owner, "Confirm Removal",
-        "Are you sure you want to delete the backup for the program \"" + backup->Name + "\"?",
-        "Please note, you will NOT be able to undo the uninstallation process if you continue.", tmButtonsYesNo,
-        tmIconQuestion);
-    if (answer != 6) return;
+    const auto backup =
+        ConfirmedBackup(page, "Confirm Removal", "Are you sure you want to delete the backup for the program \"",
+                        "Please note, you will NOT be able to undo the uninstallation process if you continue.");
+    if (!backup) return;
 
     const DeleteOutcome outcome = DeleteBackup(page.Store, backup->Name, backup->Folder);
     FillBackupList(page.List, page.Store);
