@@ -143,7 +143,9 @@ RestoreOutcome RestoreBackup(const BackupStore& store, const std::string& name, 
 DeleteOutcome DeleteBackup(const BackupStore& store, const std::string& name, const std::string& backupFolder) {
     DeleteOutcome outcome;
     const std::string folder = ExcludeTrailingBackslash(backupFolder);
-    if (!IsInBackupStore(store, folder)) {
+    if (folder.empty()) {
+        // Listed without a folder: there is nothing on the disk to delete.
+    } else if (!IsInBackupStore(store, folder)) {
         outcome.Problem = "The folder " + folder + " is not in the backup store, so it was left on the disk.";
     } else if (!ShellDeleteFolder(folder)) {
         outcome.Problem = "The folder " + folder + " could not be deleted.";
