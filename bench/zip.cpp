@@ -1,5 +1,7 @@
 // ZIP benchmark, the Windows file side under Wine: writing the archive of the benchmark's .reg
-// files (WriteZipOfFolder), testing it (TestZipFile) and extracting it (ExtractZipToFolder).
+// files (WriteZipOfFolder), testing it (TestZipFile) and extracting it (ExtractZipToFolder), and
+// the whole-registry backup of the prefix (BackupWholeRegistry: the seven root keys exported and
+// archived).
 // bench/zip.sh makes the files (C:\quelmar-bench-zip\files), prints the native figures next to
 // Info-ZIP's zip and unzip, and then runs this.
 //   bench_zip.exe [--runs N]
@@ -14,6 +16,7 @@
 
 #include "backup/ZipError.h"
 #include "backup/ZipFolder.h"
+#include "engine/RegistryBackup.h"
 
 using namespace quelmar;
 using Clock = std::chrono::steady_clock;
@@ -59,6 +62,17 @@ int main(int argc, char** argv) {
         std::printf("%-34s %14.2f s\n", "write (WriteZipOfFolder)", write);
         std::printf("%-34s %14.2f s\n", "test (TestZipFile)", test);
         std::printf("%-34s %14.2f s\n", "extract (ExtractZipToFolder)", extract);
+        const std::string whole = std::string(kWork) + "whole";
+        RegistryBackupResult backup;
+        const double registry = Best(runs, [&] {
+            DeleteFileA(backup.Archive.c_str());
+            backup = BackupWholeRegistry(whole);
+        });
+        std::printf("%-34s %14.2f s, %llu bytes%s\n", "whole registry (BackupWholeRegistry)", registry,
+                    FileSize(backup.Archive), backup.Failures.empty() ? "" : ", with failures");
+    } catch (const RegistryBackupError& e) {
+        std::printf("failed: %s\n", e.what());
+        return 1;
     } catch (const ZipError& e) {
         std::printf("failed: %s\n", e.what());
         return 1;

@@ -95,6 +95,15 @@ unzip_i=$(best unzip -tq "$work/infozip.zip")
 unzip_o=$(best unzip -tq "$work/ours.zip")
 test_i=$(best "$ziptool" test "$work/infozip.zip")
 test_o=$(best "$ziptool" test "$work/ours.zip")
+extract() {  # extract TOOL ARCHIVE: best time of extracting into a fresh folder
+  if [ "$1" = unzip ]; then best sh -c "rm -rf '$work/x' && unzip -q -o '$2' -d '$work/x'"
+  else best sh -c "rm -rf '$work/x' && '$ziptool' extract '$2' '$work/x'"; fi
+}
+extract_ui=$(extract unzip "$work/infozip.zip")
+extract_uo=$(extract unzip "$work/ours.zip")
+extract_oi=$(extract ours "$work/infozip.zip")
+extract_oo=$(extract ours "$work/ours.zip")
+rm -rf "$work/x"
 zip_size=$(stat -c %s "$work/infozip.zip")
 ours_size=$(stat -c %s "$work/ours.zip")
 
@@ -103,5 +112,8 @@ printf '%-34s %14s %14s %8s\n' "archive size (bytes)" "$zip_size" "$ours_size" "
 printf '%-34s %14s %14s %8s\n' "write, s (zip -9 -r / native)" "$zip_t" "$ours_t" "$(ratio "$zip_t" "$ours_t")"
 printf '%-34s %14s %14s %8s\n' "test zip's archive, s (unzip -t)" "$unzip_i" "$test_i" "$(ratio "$unzip_i" "$test_i")"
 printf '%-34s %14s %14s %8s\n' "test our archive, s (unzip -t)" "$unzip_o" "$test_o" "$(ratio "$unzip_o" "$test_o")"
-echo "Under Wine, the Windows file side (WriteZipOfFolder, TestZipFile):"
+printf '%-34s %14s %14s %8s\n' "extract zip's archive, s (unzip)" "$extract_ui" "$extract_oi" "$(ratio "$extract_ui" "$extract_oi")"
+printf '%-34s %14s %14s %8s\n' "extract our archive, s (unzip)" "$extract_uo" "$extract_oo" "$(ratio "$extract_uo" "$extract_oo")"
+echo "Under Wine, the Windows file side (WriteZipOfFolder, TestZipFile, ExtractZipToFolder) and the"
+echo "whole-registry backup of the prefix as \"Backup Now\" makes it (BackupWholeRegistry):"
 "$root/tools/wine-run.sh" "$root/build/win/bin/bench_zip.exe" --runs "$runs"

@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 
+#include "backup/BackupStore.h"
 #include "win/ModulePath.h"
 
 namespace quelmar {
@@ -9,6 +10,8 @@ namespace quelmar {
 std::string AppIniPath();                // "Quelmar.ini" next to the executable
 std::string HelpFilePath();              // "Quelmar.chm" next to the executable
 std::string DefaultBackupFolder();       // "Backups" next to the executable
+std::string RestoreWorkFolder();         // "Backups2" next to the executable, while a restore runs
+BackupStore ProgramBackupStore();        // "Backups", indexed in "Quelmar.ini"
 
 // The form-state file: a bare name, which the profile services keep in the Windows folder.
 inline constexpr const char* kFormStateFile = "Sorvane.ini";

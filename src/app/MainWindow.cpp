@@ -6,8 +6,10 @@
 
 #include "app/AboutWindow.h"
 #include "app/AppPaths.h"
+#include "app/BackupsPage.h"
 #include "app/MainWindowColors.h"
 #include "app/ProductInfo.h"
+#include "app/RegistryBackupCommands.h"
 #include "app/TaskMessage.h"
 #include "app/UpdateCheck.h"
 #include "base/AsciiText.h"
@@ -339,7 +341,7 @@ void MainWindow::btnProgramsClick() {
 void MainWindow::btnBackupsClick() {
     SetNavigationDown(btnBackups);
     SelectPage(kBackupsPage);
-    // The Backups page fills its list here once backups exist.
+    FillBackupList(Backups, ProgramBackupStore());
 }
 
 void MainWindow::btnSettingsClick() {
@@ -393,10 +395,19 @@ void MainWindow::lblHelp2Click() { ShellOpen(HelpFilePath()); }
 
 void MainWindow::UninstallClick() {}
 void MainWindow::DeleteEntryClick() {}
-void MainWindow::RestoreBackupClick() {}
-void MainWindow::DeleteBackupClick() {}
-void MainWindow::BackupRegistryClick() {}
-void MainWindow::RestoreRegistryClick() {}
+void MainWindow::RestoreBackupClick() {
+    RestoreSelectedBackup({hwnd_, Backups, ProgramBackupStore(), BusyFlag(), [this] { BuildProgramList(); }});
+}
+
+void MainWindow::DeleteBackupClick() {
+    DeleteSelectedBackup({hwnd_, Backups, ProgramBackupStore(), BusyFlag(), [this] { BuildProgramList(); }});
+}
+
+void MainWindow::BackupRegistryClick() { BackupRegistryNow(hwnd_, GetWindowTextString(editDir)); }
+
+void MainWindow::RestoreRegistryClick() {
+    RestoreRegistryNow({hwnd_, GetWindowTextString(editDir), RestoreWorkFolder(), BusyFlag(), [this] { BuildProgramList(); }});
+}
 
 void MainWindow::imgCancelClick() {
     CancelRequested = true;

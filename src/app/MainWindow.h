@@ -59,6 +59,8 @@ public:
     bool NoLegitimateAppFound = false;
     UINT SavedErrorMode = 0;
     std::atomic<bool> Busy{false};
+    // Where the pages reach the Busy flag.
+    std::atomic<bool>& BusyFlag() { return Busy; }
     std::atomic<bool> CancelRequested{false};
     std::string FileScanStatus;
     std::string RegistryScanStatus;

@@ -2,6 +2,7 @@
 #include "backup/BackupIndexText.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "base/AsciiText.h"
 
@@ -34,6 +35,18 @@ static long long DaysFromCivil(long long y, int m, int d) {
     return era * 146097 + doe;
 }
 
+// The inverse of DaysFromCivil (Hinnant's civil_from_days).
+static void CivilFromDays(long long z, int& year, int& month, int& day) {
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const long long doe = z - era * 146097;
+    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long long mp = (5 * doy + 2) / 153;
+    day = int(doy - (153 * mp + 2) / 5 + 1);
+    month = int(mp < 10 ? mp + 3 : mp - 9);
+    year = int(yoe + era * 400 + (month <= 2));
+}
+
 double DateTimeFromParts(int year, int month, int day, int hour, int minute, int second, int millisecond) {
     const long long days = DaysFromCivil(year, month, day) - DaysFromCivil(1899, 12, 30);
     const double time = (((hour * 60.0 + minute) * 60.0 + second) * 1000.0 + millisecond) / 86400000.0;
@@ -49,6 +62,43 @@ std::string FormatBackupTime(double dateTime, char decimalSeparator) {
     for (char& c : text)
         if (c == '.') c = decimalSeparator;
     return text;
+}
+
+bool ParseBackupTime(std::string_view text, double& dateTime) {
+    std::string number = Trim(text);
+    int separators = 0;
+    for (char& c : number) {
+        if (c == ',' || c == '.') {
+            c = '.';
+            ++separators;
+        }
+    }
+    if (number.empty() || separators > 1) return false;
+    double value = 0;
+    const char* end = number.data() + number.size();
+    const auto r = std::from_chars(number.data(), end, value, std::chars_format::general);
+    DateTimeParts parts;
+    if (r.ec != std::errc() || r.ptr != end || !DateTimeToParts(value, parts)) return false;
+    dateTime = value;
+    return true;
+}
+
+bool DateTimeToParts(double dateTime, DateTimeParts& parts) {
+    // 1 January 1 to the end of 31 December 9999; NaN fails both tests.
+    if (!(dateTime >= -693593.0 && dateTime < 2958466.0)) return false;
+    long long days = static_cast<long long>(dateTime);   // towards zero: the fraction has no sign
+    long long ms = std::llround(std::fabs(dateTime - double(days)) * 86400000.0);
+    if (ms >= 86400000) {
+        ms -= 86400000;
+        ++days;
+    }
+    CivilFromDays(days + DaysFromCivil(1899, 12, 30), parts.Year, parts.Month, parts.Day);
+    if (parts.Year > 9999) return false;
+    parts.Millisecond = int(ms % 1000);
+    parts.Second = int(ms / 1000 % 60);
+    parts.Minute = int(ms / 60000 % 60);
+    parts.Hour = int(ms / 3600000);
+    return true;
 }
 
 }  // namespace quelmar

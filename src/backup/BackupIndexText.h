@@ -25,4 +25,16 @@ double DateTimeFromParts(int year, int month, int day, int hour, int minute, int
 // ("45274.3825231481").
 std::string FormatBackupTime(double dateTime, char decimalSeparator);
 
+// Reads a backup time as any regional setting wrote it: the decimal separator may be a point or a
+// comma, blanks around the number are ignored. False for anything else (nothing, letters, a
+// second separator, text after the number, a value outside the calendar).
+bool ParseBackupTime(std::string_view text, double& dateTime);
+
+// A day number split into calendar parts (the inverse of DateTimeFromParts, to the millisecond).
+struct DateTimeParts {
+    int Year = 0, Month = 0, Day = 0, Hour = 0, Minute = 0, Second = 0, Millisecond = 0;
+};
+// False for a day number outside the years 1 to 9999, where no calendar date exists to show.
+bool DateTimeToParts(double dateTime, DateTimeParts& parts);
+
 }  // namespace quelmar

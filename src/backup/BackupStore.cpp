@@ -8,6 +8,7 @@
 #include "backup/CopyFolder.h"
 #include "base/PathText.h"
 #include "win/IniFile.h"
+#include "win/WideText.h"
 #include "win/WinError.h"
 
 namespace quelmar {
@@ -64,6 +65,13 @@ std::vector<BackupStore::IndexEntry> BackupStore::ReadIndex() const {
     return entries;
 }
 
+bool BackupStore::RemoveFromIndex(const std::string& name) const {
+    IniFile index(indexFile_);
+    const bool backups = index.EraseKey(kIndexBackupsSection, name);
+    const bool date = index.EraseKey(kIndexDateSection, name);
+    return backups && date;
+}
+
 double CurrentDateTime() {
     SYSTEMTIME t;
     GetLocalTime(&t);
@@ -77,6 +85,45 @@ std::string BackupTimeText(double dateTime) {
     const int n = GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, sizeof separator);
     const bool single = n == 2 && static_cast<unsigned char>(separator[0]) < 0x80;
     return FormatBackupTime(dateTime, single ? separator[0] : '.');
+}
+
+}  // namespace quelmar
+
+namespace quelmar {
+
+namespace {
+
+// The W functions, since the A ones report sizes that need not fit UTF-8 text.
+std::string LocaleText(int(WINAPI* format)(LCID, DWORD, const SYSTEMTIME*, LPCWSTR, LPWSTR, int), DWORD flags,
+                       const SYSTEMTIME& time) {
+    const int n = format(LOCALE_USER_DEFAULT, flags, &time, nullptr, nullptr, 0);
+    if (n <= 0) return {};
+    std::wstring text(size_t(n), L'\0');
+    if (format(LOCALE_USER_DEFAULT, flags, &time, nullptr, text.data(), n) <= 0) return {};
+    text.resize(size_t(n - 1));
+    return FromWide(text);
+}
+
+}  // namespace
+
+std::string DateTimeDisplayText(double dateTime) {
+    DateTimeParts p;
+    if (!DateTimeToParts(dateTime, p)) return {};
+    SYSTEMTIME t{};
+    t.wYear = WORD(p.Year);
+    t.wMonth = WORD(p.Month);
+    t.wDay = WORD(p.Day);
+    t.wHour = WORD(p.Hour);
+    t.wMinute = WORD(p.Minute);
+    t.wSecond = WORD(p.Second);
+    t.wMilliseconds = WORD(p.Millisecond);
+    // The day of the week is not shown by the short date, but the functions check it.
+    FILETIME ft;
+    if (!SystemTimeToFileTime(&t, &ft) || !FileTimeToSystemTime(&ft, &t)) return {};
+    std::string text = LocaleText(GetDateFormatW, DATE_SHORTDATE, t);
+    if (text.empty()) return {};
+    if (p.Hour || p.Minute || p.Second || p.Millisecond) text += " " + LocaleText(GetTimeFormatW, 0, t);
+    return text;
 }
 
 }  // namespace quelmar

@@ -42,6 +42,10 @@ public:
     // The backups of the index in the order of the file.
     std::vector<IndexEntry> ReadIndex() const;
 
+    // Takes the backup of that index name out of both sections. False when the index could not
+    // be written (what could be taken out is out).
+    bool RemoveFromIndex(const std::string& name) const;
+
 private:
     std::string root_;
     std::string indexFile_;
@@ -51,5 +55,8 @@ private:
 double CurrentDateTime();
 // A day number as the index writes it: FormatBackupTime with the system's decimal separator.
 std::string BackupTimeText(double dateTime);
+// A day number as the user reads it: the short date and the long time of the user's locale, the
+// time left out at midnight exactly. "" for a day the system's calendar cannot show.
+std::string DateTimeDisplayText(double dateTime);
 
 }  // namespace quelmar

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "backup/RegUtils.h"
 #include "base/PathText.h"
 #include "discovery/RegFinding.h"
+#include "support/Snapshots.h"
 #include "support/TestSupport.h"
 #include "win/Handle.h"
 #include "win/IniFile.h"
@@ -26,68 +26,9 @@ using namespace quelmar::test;
 
 namespace {
 
-std::string ReadBytes(const std::string& path) {
-    std::string data;
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return "<missing>";
-    char buf[4096];
-    DWORD n = 0;
-    while (ReadFile(h, buf, sizeof buf, &n, nullptr) && n > 0) data.append(buf, n);
-    CloseHandle(h);
-    return data;
-}
-
-// Relative path -> content ("<dir>" for folders), with the hidden and read-only marks.
-std::map<std::string, std::string> Tree(const std::string& folder, const std::string& prefix = "") {
-    std::map<std::string, std::string> tree;
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE) return tree;
-    do {
-        const std::string name = fd.cFileName;
-        if (name == "." || name == "..") continue;
-        const std::string rel = prefix + name;
-        std::string marks = (fd.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN ? "H" : "");
-        marks += (fd.dwFileAttributes & FILE_ATTRIBUTE_READONLY ? "R" : "");
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            tree[rel] = "<dir>" + marks;
-            tree.merge(Tree(folder + "\\" + name, rel + "\\"));
-        } else {
-            tree[rel] = ReadBytes(folder + "\\" + name) + marks;
-        }
-    } while (FindNextFileA(h, &fd));
-    FindClose(h);
-    return tree;
-}
-
-// Key path below the start -> value name -> type and bytes.
-using RegTree = std::map<std::string, std::map<std::string, std::string>>;
-void SnapshotInto(HKEY root, const std::string& path, const std::string& rel, RegTree& out) {
-    RegKey key;
-    if (key.Open(root, path, KEY_READ) != ERROR_SUCCESS) return;
-    auto& values = out[rel];
-    for (const std::string& name : key.ValueNames()) {
-        DWORD type = 0;
-        std::vector<uint8_t> data;
-        key.ReadRaw(name, type, data);
-        values[name] = std::to_string(type) + ":" + std::string(data.begin(), data.end());
-    }
-    for (const std::string& sub : key.SubKeyNames()) SnapshotInto(root, path + "\\" + sub, rel + "\\" + sub, out);
-}
-RegTree Snapshot(HKEY root, const std::string& path) {
-    RegTree tree;
-    SnapshotInto(root, path, "", tree);
-    return tree;
-}
-
-bool KeyExists(HKEY root, const std::string& path) {
-    RegKey key;
-    return key.Open(root, path, KEY_READ) == ERROR_SUCCESS;
-}
-
 std::vector<std::string> Subfolders(const std::string& folder) {
     std::vector<std::string> names;
-    for (const auto& [rel, content] : Tree(folder))
+    for (const auto& [rel, content] : SnapshotFolder(folder))
         if (rel.find('\\') == std::string::npos && content.rfind("<dir>", 0) == 0) names.push_back(rel);
     return names;
 }
@@ -153,8 +94,8 @@ TEST_F(BackupThreadTest, EverythingFoundIsKeptExactlyAndListed) {
     keys_.AddKey(HKEY_CURRENT_USER, keyPath_ + "\\Acme");
     values_.AddValue(HKEY_CURRENT_USER, keyPath_ + "\\Settings", "Size");
     values_.AddValue(HKEY_CURRENT_USER, keyPath_ + "\\Settings", "C:\\Acme\\acme.dll");
-    const RegTree acmeBefore = Snapshot(HKEY_CURRENT_USER, keyPath_ + "\\Acme");
-    const RegTree settingsBefore = Snapshot(HKEY_CURRENT_USER, keyPath_ + "\\Settings");
+    const RegistryTree acmeBefore = SnapshotKey(HKEY_CURRENT_USER, keyPath_ + "\\Acme");
+    const RegistryTree settingsBefore = SnapshotKey(HKEY_CURRENT_USER, keyPath_ + "\\Settings");
 
     const BackupResult r = Run("Acme Writer");
     ASSERT_TRUE(r.Complete()) << (r.Failures.empty() ? "" : r.Failures[0]);
@@ -172,20 +113,20 @@ TEST_F(BackupThreadTest, EverythingFoundIsKeptExactlyAndListed) {
     EXPECT_EQ(filesIni.ReadString("Files", "4", ""), Src("Acme.lnk"));
     for (int n = 1; n <= 4; ++n) {
         const std::string copy = r.Folder + "\\" + std::to_string(n);
-        EXPECT_EQ(ReadBytes(copy), ReadBytes(filesIni.ReadString("Files", std::to_string(n), ""))) << n;
+        EXPECT_EQ(ReadFileBytes(copy), ReadFileBytes(filesIni.ReadString("Files", std::to_string(n), ""))) << n;
     }
     EXPECT_EQ(dirsIni.ReadKeys("Dirs"), (std::vector<std::string>{"5", "6"}));
     EXPECT_EQ(dirsIni.ReadString("Dirs", "5", ""), Src("cache"));
     EXPECT_EQ(dirsIni.ReadString("Dirs", "6", ""), Src("data"));
-    EXPECT_EQ(Tree(r.Folder + "\\5"), Tree(Src("cache")));
-    EXPECT_EQ(Tree(r.Folder + "\\6"), Tree(Src("data")));
-    EXPECT_EQ(Tree(r.Folder + "\\6").count("empty"), 1u);
+    EXPECT_EQ(SnapshotFolder(r.Folder + "\\5"), SnapshotFolder(Src("cache")));
+    EXPECT_EQ(SnapshotFolder(r.Folder + "\\6"), SnapshotFolder(Src("data")));
+    EXPECT_EQ(SnapshotFolder(r.Folder + "\\6").count("empty"), 1u);
 
     // Values are written from their own parts: the key line names the key as it is, and a name
     // with backslashes stays one name (the list sorts it before Size).
     const std::string keyLine = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\" + keyPath_ + "\\Settings]\r\n";
-    EXPECT_EQ(ReadBytes(r.Folder + "\\8.reg"), keyLine + "\"C:\\\\Acme\\\\acme.dll\"=\"1\"\r\n\r\n");
-    EXPECT_EQ(ReadBytes(r.Folder + "\\9.reg"), keyLine + "\"Size\"=dword:00000010\r\n\r\n");
+    EXPECT_EQ(ReadFileBytes(r.Folder + "\\8.reg"), keyLine + "\"C:\\\\Acme\\\\acme.dll\"=\"1\"\r\n\r\n");
+    EXPECT_EQ(ReadFileBytes(r.Folder + "\\9.reg"), keyLine + "\"Size\"=dword:00000010\r\n\r\n");
 
     // The .reg files bring back exactly what was there.
     ASSERT_EQ(DeleteKeyTree(HKEY_CURRENT_USER, keyPath_ + "\\Acme"), ERROR_SUCCESS);
@@ -194,8 +135,8 @@ TEST_F(BackupThreadTest, EverythingFoundIsKeptExactlyAndListed) {
     k.WriteString("Other", "stays");
     k.Close();
     for (const char* reg : {"7.reg", "8.reg", "9.reg"}) EXPECT_EQ(ImportRegFile(r.Folder + "\\" + reg), 0u) << reg;
-    EXPECT_EQ(Snapshot(HKEY_CURRENT_USER, keyPath_ + "\\Acme"), acmeBefore);
-    EXPECT_EQ(Snapshot(HKEY_CURRENT_USER, keyPath_ + "\\Settings"), settingsBefore);
+    EXPECT_EQ(SnapshotKey(HKEY_CURRENT_USER, keyPath_ + "\\Acme"), acmeBefore);
+    EXPECT_EQ(SnapshotKey(HKEY_CURRENT_USER, keyPath_ + "\\Settings"), settingsBefore);
 
     const auto index = store_.ReadIndex();
     ASSERT_EQ(index.size(), 1u);
@@ -208,7 +149,7 @@ TEST_F(BackupThreadTest, EmptyListsMakeAnEmptyListedBackup) {
     const BackupResult r = Run("Nothing Found", 45274.3825231481);
     ASSERT_TRUE(r.Complete());
     EXPECT_TRUE(FolderExists(r.Folder));
-    EXPECT_TRUE(Tree(r.Folder).empty());   // neither Files.ini nor Dirs.ini
+    EXPECT_TRUE(SnapshotFolder(r.Folder).empty());   // neither Files.ini nor Dirs.ini
     const auto index = store_.ReadIndex();
     ASSERT_EQ(index.size(), 1u);
     EXPECT_EQ(index[0].Folder, r.Folder);
@@ -301,7 +242,7 @@ TEST_F(BackupThreadTest, WhatCannotBeKeptIsReportedNotCountedAsKept) {
     EXPECT_FALSE(FileExists(r.Folder + "\\2"));
     EXPECT_FALSE(FileExists(r.Folder + "\\3"));
     // The rest of a folder is still copied when one of its files fails.
-    EXPECT_EQ(ReadBytes(r.Folder + "\\4\\free.dat"), "free");
+    EXPECT_EQ(ReadFileBytes(r.Folder + "\\4\\free.dat"), "free");
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, keyPath_ + "\\Gone"));
 }
 
@@ -340,9 +281,9 @@ TEST(CopyFolderContents, ReplacesReadOnlyAndHiddenFilesAndKeepsMarks) {
     SetFileAttributesA((t / "to\\hid.txt").c_str(), FILE_ATTRIBUTE_HIDDEN);
 
     EXPECT_TRUE(CopyFolderContents(t / "from\\", t / "to").empty());
-    auto expected = Tree(t / "from");
+    auto expected = SnapshotFolder(t / "from");
     expected["other.txt"] = "kept";
-    EXPECT_EQ(Tree(t / "to"), expected);
+    EXPECT_EQ(SnapshotFolder(t / "to"), expected);
 
     const auto failures = CopyFolderContents(t / "missing", t / "elsewhere");
     ASSERT_EQ(failures.size(), 1u);

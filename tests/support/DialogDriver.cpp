@@ -62,7 +62,10 @@ bool SeenDialog::ShowsIcon() const {
 }
 
 DialogDriver::DialogDriver(Answer answer, DWORD closeTimeoutMs, Watch watch)
-    : answer_(std::move(answer)), closeTimeoutMs_(closeTimeoutMs) {
+    : DialogDriver(std::vector<Answer>{std::move(answer)}, closeTimeoutMs, watch) {}
+
+DialogDriver::DialogDriver(std::vector<Answer> answers, DWORD closeTimeoutMs, Watch watch)
+    : answers_(std::move(answers)), closeTimeoutMs_(closeTimeoutMs), seen_(answers_.size()) {
     const DWORD threadId = watch == Watch::CallingThread ? GetCurrentThreadId() : 0;
     thread_ = std::thread([this, threadId] { Run(threadId); });
 }
@@ -71,9 +74,18 @@ DialogDriver::~DialogDriver() {
     if (thread_.joinable()) thread_.join();
 }
 
-const SeenDialog& DialogDriver::Finish() {
+const SeenDialog& DialogDriver::Finish() { return FinishAll().front(); }
+
+const std::vector<SeenDialog>& DialogDriver::FinishAll() {
     if (thread_.joinable()) thread_.join();
     return seen_;
+}
+
+void DialogDriver::Run(DWORD threadId) {
+    for (size_t i = 0; i < answers_.size(); ++i) {
+        AnswerOne(threadId, answers_[i], seen_[i]);
+        if (!seen_[i].appeared) return;
+    }
 }
 
 HWND FindVisibleDialog(DWORD threadId) {
@@ -131,16 +143,16 @@ void ForceCloseDialog(HWND dialog) {
     }
 }
 
-void DialogDriver::Run(DWORD threadId) {
+void DialogDriver::AnswerOne(DWORD threadId, const Answer& answer, SeenDialog& seen) {
     HWND dialog = nullptr;
     for (DWORD waited = 0; !dialog && waited < kAppearTimeoutMs; waited += 20) {
         Sleep(20);
         dialog = FindVisibleDialog(threadId);
     }
     if (!dialog) return;
-    seen_ = ReadDialog(dialog);
-    answer_(dialog);
-    seen_.answered = WaitDialogClosed(dialog, closeTimeoutMs_);
+    seen = ReadDialog(dialog);
+    answer(dialog);
+    seen.answered = WaitDialogClosed(dialog, closeTimeoutMs_);
     ForceCloseDialog(dialog);
 }
 
@@ -160,6 +172,20 @@ DialogDriver::Answer PressKey(UINT virtualKey) {
 
 DialogDriver::Answer TypeChar(char c) {
     return [c](HWND dialog) { PostMessageA(FocusedControl(dialog), WM_CHAR, WPARAM(c), 1); };
+}
+
+DialogDriver::Answer ChooseFile(const std::string& path) {
+    return [path](HWND dialog) {
+        constexpr int kFileNameCombo = 0x47C;   // cmb13 of the explorer-style dialog
+        constexpr int kFileNameEdit = 0x480;    // edt1 of the older one
+        const int n = MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, nullptr, 0);
+        std::wstring wide(size_t(n > 0 ? n : 1), L'\0');
+        MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, wide.data(), n);
+        HWND box = GetDlgItem(dialog, kFileNameCombo);
+        if (!box) box = GetDlgItem(dialog, kFileNameEdit);
+        SendMessageTimeoutW(box, WM_SETTEXT, 0, LPARAM(wide.c_str()), SMTO_ABORTIFHUNG, 5000, nullptr);
+        if (HWND open = GetDlgItem(dialog, IDOK)) PostMessageA(open, BM_CLICK, 0, 0);
+    };
 }
 
 }  // namespace quelmar::test

@@ -41,19 +41,26 @@ public:
     // Starts watching the calling thread's windows for a dialog; after the answer it waits
     // `closeTimeoutMs` for the dialog to close before closing it by force.
     explicit DialogDriver(Answer answer, DWORD closeTimeoutMs = 10000, Watch watch = Watch::CallingThread);
+    // Answers several dialogs, one after the other, in this order (a question, then the notice
+    // that follows it).
+    explicit DialogDriver(std::vector<Answer> answers, DWORD closeTimeoutMs = 10000,
+                          Watch watch = Watch::CallingThread);
     ~DialogDriver();
     DialogDriver(const DialogDriver&) = delete;
     DialogDriver& operator=(const DialogDriver&) = delete;
 
     // Waits for the helper thread; call after the modal call returned.
     const SeenDialog& Finish();
+    // The same for several dialogs: what each showed (not appeared: it never came).
+    const std::vector<SeenDialog>& FinishAll();
 
 private:
     void Run(DWORD threadId);   // 0: any thread of this process
+    void AnswerOne(DWORD threadId, const Answer& answer, SeenDialog& seen);
 
-    Answer answer_;
+    std::vector<Answer> answers_;
     DWORD closeTimeoutMs_;
-    SeenDialog seen_;
+    std::vector<SeenDialog> seen_;
     std::thread thread_;
 };
 
@@ -70,5 +77,7 @@ void ForceCloseDialog(HWND dialog);
 DialogDriver::Answer ClickButton(int id);
 DialogDriver::Answer PressKey(UINT virtualKey);
 DialogDriver::Answer TypeChar(char c);
+// Types a path into the file name box of an open-file dialog and presses Open.
+DialogDriver::Answer ChooseFile(const std::string& path);
 
 }  // namespace quelmar::test

@@ -1,0 +1,24 @@
+// What a folder or a registry key holds, as values a test can compare: the bytes of every file
+// with its hidden and read-only marks, and every value of every key with its type and bytes.
+#pragma once
+#include <windows.h>
+
+#include <map>
+#include <string>
+
+namespace quelmar::test {
+
+// The whole file; "<missing>" when it cannot be read.
+std::string ReadFileBytes(const std::string& path);
+
+// Relative path -> content ("<dir>" for folders), followed by "H" and "R" for the marks.
+using FolderTree = std::map<std::string, std::string>;
+FolderTree SnapshotFolder(const std::string& folder);
+
+// Key path below the start ("" for the start, "\Sub" below) -> value name -> "type:bytes".
+using RegistryTree = std::map<std::string, std::map<std::string, std::string>>;
+RegistryTree SnapshotKey(HKEY root, const std::string& path);
+
+bool KeyExists(HKEY root, const std::string& path);
+
+}  // namespace quelmar::test
