@@ -257,7 +257,6 @@ void MainWindow::btnProgramsClick() {
 void MainWindow::btnBackupsClick() {
     SetNavigationDown(btnBackups);
     SelectPage(kBackupsPage);
-    // The Backups page fills its list here once backups exist.
 }
 
 void MainWindow::btnSettingsClick() {
@@ -283,7 +282,7 @@ void MainWindow::SetNavigationEnabled(bool enabled) {
     for (HWND b : {btnPrograms, btnBackups, btnSettings}) EnableWindow(b, enabled);
 }
 
-// Only "Complete" scans narrowly; a mode none of the buttons shows scans as widely as Thorough.
+// Only "Complete" scans narrowly; with no mode button checked the scans are as wide as Thorough.
 UninstallMode MainWindow::ChosenMode() const {
     if (IsChecked(radioLight)) return UninstallMode::Complete;
     if (IsChecked(radioStandard)) return UninstallMode::Standard;
