@@ -8,7 +8,7 @@
 namespace quelmar {
 
 namespace {
-constexpr const char* kClass = "TAboutForm";
+const WindowClass kClass{"TAboutForm", 0, IDC_ARROW, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)};
 constexpr int kClientWidth = 605, kClientHeight = 305;
 // The content backgrounds of the program's dialogs.
 constexpr int kDialogColorStart = 13078113, kDialogColorEnd = 15984862;
@@ -16,38 +16,24 @@ constexpr int kDialogColorStart = 13078113, kDialogColorEnd = 15984862;
 
 TAboutForm::TAboutForm() = default;
 
-TAboutForm::~TAboutForm() {
-    if (hwnd_) DestroyWindow(hwnd_);
-    if (banner_) DeleteObject(banner_);
-}
+// The window goes before the banner it shows.
+TAboutForm::~TAboutForm() { DestroyHandle(); }
 
 bool TAboutForm::Create(HWND owner) {
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = WindowProc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        wc.lpszClassName = kClass;
-        RegisterClassA(&wc);
-        registered = true;
-    }
     owner_ = owner;
     const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     RECT r{0, 0, kClientWidth, kClientHeight};
     AdjustWindowRectEx(&r, style, FALSE, WS_EX_DLGMODALFRAME);
-    hwnd_ = CreateWindowExA(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, kClass, "About", style, 0, 0, r.right - r.left,
-                            r.bottom - r.top, owner, nullptr, GetModuleHandleA(nullptr), nullptr);
-    if (!hwnd_) return false;
-    SetWindowLongPtrA(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    HWND hwnd = CreateHandle(kClass, WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, "About", style, 0, 0, r.right - r.left,
+                             r.bottom - r.top, owner);
+    if (!hwnd) return false;
 
-    banner_ = static_cast<HBITMAP>(LoadImageA(GetModuleHandleA(nullptr), "ABOUT_BANNER", IMAGE_BITMAP, 0, 0, 0));
-    HWND banner = CreateControl(hwnd_, "STATIC", "", WS_VISIBLE | SS_BITMAP, 0, 0, kClientWidth, 96);
-    SendMessageA(banner, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(banner_));
+    banner_.Reset(static_cast<HBITMAP>(LoadImageA(GetModuleHandleA(nullptr), "ABOUT_BANNER", IMAGE_BITMAP, 0, 0, 0)));
+    HWND banner = CreateControl(hwnd, "STATIC", "", WS_VISIBLE | SS_BITMAP, 0, 0, kClientWidth, 96);
+    SendMessageA(banner, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(banner_.Get()));
 
     BackPanel = std::make_unique<TGradientPanel>();
-    HWND back = BackPanel->Create(hwnd_, 0, 96, kClientWidth, kClientHeight - 96);
+    HWND back = BackPanel->Create(hwnd, 0, 96, kClientWidth, kClientHeight - 96);
     BackPanel->SetDirection(TDirection::drTopToBottom);
     BackPanel->SetColorStart(TGradientPanel::FromTColor(kDialogColorStart));
     BackPanel->SetColorEnd(TGradientPanel::FromTColor(kDialogColorEnd));
@@ -64,25 +50,25 @@ bool TAboutForm::Create(HWND owner) {
                   140, 400, 20);
     btnOK = CreateControl(back, "BUTTON", "OK", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, kClientWidth - 110,
                           kClientHeight - 96 - 44, 90, 28, IDOK);
-    CentreWindow(hwnd_, owner);
+    clicks_.Bind(btnOK, [this] { btnOKClick(); });
+    CentreWindow(hwnd, owner);
     return true;
 }
 
 void TAboutForm::ShowModal() {
     SetFocus(btnOK);
-    RunModal(hwnd_, owner_);
+    RunModal(Handle(), owner_);
 }
 
-void TAboutForm::BackupRegistryClick() {
-    if (hwnd_) DestroyWindow(hwnd_);
-}
+void TAboutForm::btnOKClick() { DestroyHandle(); }
 
-LRESULT CALLBACK TAboutForm::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    auto* self = reinterpret_cast<TAboutForm*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+LRESULT TAboutForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_COMMAND:
-            if (self && (reinterpret_cast<HWND>(lp) == self->btnOK || LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL)) {
-                self->BackupRegistryClick();
+            if (clicks_.Dispatch(reinterpret_cast<HWND>(lp), HIWORD(wp))) return 0;
+            // Enter and Escape, through the dialog manager of the modal loop.
+            if (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL) {
+                btnOKClick();
                 return 0;
             }
             break;
@@ -90,13 +76,10 @@ LRESULT CALLBACK TAboutForm::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
             SetTextColor(reinterpret_cast<HDC>(wp), RGB(0, 0, 0));
             return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
         case WM_CLOSE:
-            DestroyWindow(hwnd);
+            DestroyHandle();
             return 0;
-        case WM_NCDESTROY:
-            if (self) self->hwnd_ = nullptr;
-            break;
     }
-    return DefWindowProcA(hwnd, msg, wp, lp);
+    return DefaultHandling(msg, wp, lp);
 }
 
 void ShowAboutWindow(HWND owner) {

@@ -4,32 +4,35 @@
 
 #include <memory>
 
+#include "win/ClickHandlers.h"
+#include "win/ResourceOwners.h"
+#include "win/WindowBase.h"
+
 namespace quelmar {
 
 class TGradientPanel;
 
-class TAboutForm {
+class TAboutForm : public WindowBase {
 public:
     TAboutForm();
-    ~TAboutForm();
-    TAboutForm(const TAboutForm&) = delete;
-    TAboutForm& operator=(const TAboutForm&) = delete;
+    ~TAboutForm() override;
 
     // Creates the window owned by `owner`, centred, not yet shown.
     bool Create(HWND owner);
     // Shows it modally; returns when it has been closed.
     void ShowModal();
-    HWND Handle() const { return hwnd_; }
     HWND btnOK = nullptr;
 
-    void BackupRegistryClick();   // the OK button: closes the window
+    void btnOKClick();   // closes the window
+
+protected:
+    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
-    HWND hwnd_ = nullptr;
     HWND owner_ = nullptr;
-    HBITMAP banner_ = nullptr;
+    BitmapHandle banner_;
     std::unique_ptr<TGradientPanel> BackPanel;
+    ClickHandlers clicks_;
 };
 
 // Creates, shows modally and frees an About window owned by `owner`.

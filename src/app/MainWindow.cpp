@@ -15,8 +15,9 @@
 #include "base/AsciiText.h"
 #include "base/CommandLine.h"
 #include "base/WebAddress.h"
-#include "controls/PictureButton.h"
+#include "controls/ColorPanel.h"
 #include "controls/GradientPanel.h"
+#include "controls/PictureButton.h"
 #include "system/Privileges.h"
 #include "inventory/RegMonitorThread.h"
 #include "win/Controls.h"
@@ -29,39 +30,21 @@ namespace {
 
 constexpr UINT_PTR kStartTimer = 1;
 constexpr UINT WM_PRIVILEGE_NOTICE = WM_APP + 0x120;
-constexpr const char* kWindowClass = "QuelmarMainWindow";
+// The section of the form-state file is the name the window's form had; the file keeps it.
 constexpr const char* kFormSection = "TQuelmarMainForm";
 constexpr int kClientWidth = 810;
 constexpr int kClientHeight = 553;
-
-void RegisterMainWindowClass(WNDPROC proc) {
-    static bool registered = false;
-    if (registered) return;
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof wc;
-    wc.style = CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = proc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.hIcon = LoadIconA(wc.hInstance, MAKEINTRESOURCEA(1));
-    wc.hIconSm = static_cast<HICON>(LoadImageA(wc.hInstance, MAKEINTRESOURCEA(1), IMAGE_ICON, 16, 16, 0));
-    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    wc.hbrBackground = FrameBrush();
-    wc.lpszClassName = kWindowClass;
-    RegisterClassExA(&wc);
-    registered = true;
-}
 
 }  // namespace
 
 MainWindow::MainWindow() = default;
 
-MainWindow::~MainWindow() {
-    if (hwnd_) DestroyWindow(hwnd_);
-}
+// The window goes first, while every member its handlers use is still there.
+MainWindow::~MainWindow() { DestroyHandle(); }
 
 bool MainWindow::Create(const std::string& commandLine) {
     commandLine_ = commandLine;
-    RegisterMainWindowClass(WindowProc);
+    const WindowClass windowClass{"QuelmarMainWindow", CS_HREDRAW | CS_VREDRAW, IDC_ARROW, FrameBrush(), 1};
     const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     RECT r{0, 0, kClientWidth, kClientHeight};
     AdjustWindowRectEx(&r, style, FALSE, 0);
@@ -70,116 +53,69 @@ bool MainWindow::Create(const std::string& commandLine) {
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
     const int x = work.left + (work.right - work.left - width) / 2;
     const int y = work.top + (work.bottom - work.top - height) / 2;
-    // The form is attached to its window in WM_NCCREATE, through the creation parameter.
-    hwnd_ = CreateWindowExA(0, kWindowClass, "Quelmar", style, x, y, width, height, nullptr, nullptr,
-                            GetModuleHandleA(nullptr), this);
-    return hwnd_ != nullptr;
+    return CreateHandle(windowClass, 0, "Quelmar", style, x, y, width, height, nullptr) != nullptr;
 }
 
 void MainWindow::Show(int showCommand) {
-    ShowWindow(hwnd_, showCommand);
-    UpdateWindow(hwnd_);
+    ShowWindow(Handle(), showCommand);
+    UpdateWindow(Handle());
 }
 
-void MainWindow::Close() { SendMessageA(hwnd_, WM_CLOSE, 0, 0); }
+void MainWindow::Close() { SendMessageA(Handle(), WM_CLOSE, 0, 0); }
 
-LRESULT CALLBACK MainWindow::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_NCCREATE) {
-        auto* created = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);
-        created->hwnd_ = hwnd;
-        SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
-    }
-    auto* form = reinterpret_cast<MainWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-    if (!form) return DefWindowProcA(hwnd, msg, wp, lp);
-    return form->HandleMessage(msg, wp, lp);
-}
-
-// Errors that escape a handler end that handler and nothing else: no message, no log.
+// Errors that escape a handler end that handler and nothing else: no message, no log (WindowBase).
 LRESULT MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
-    try {
-        switch (msg) {
-            case WM_CREATE:
-                CreateControls();
-                FormCreate();
-                return 0;
-            case WM_SHOWWINDOW:
-                if (wp) {
-                    if (!settingsRestored_) {
-                        RestoreSettings();
-                        settingsRestored_ = true;
-                    }
-                    FormShow();
+    switch (msg) {
+        case WM_CREATE:
+            CreateControls();
+            FormCreate();
+            return 0;
+        case WM_SHOWWINDOW:
+            if (wp) {
+                if (!settingsRestored_) {
+                    RestoreSettings();
+                    settingsRestored_ = true;
                 }
-                break;
-            case WM_SIZE:
-                LayoutFrame();
-                FormResize();
-                return 0;
-            case WM_GETMINMAXINFO: {
-                auto* info = reinterpret_cast<MINMAXINFO*>(lp);
-                info->ptMinTrackSize = {217, 42};
-                info->ptMaxTrackSize = {1680, 1050};
-                return 0;
+                FormShow();
             }
-            case WM_TIMER:
-                if (wp == kStartTimer) TimerTimer();
-                return 0;
-            case WM_COMMAND:
-                if (HandleCommand(reinterpret_cast<HWND>(lp), HIWORD(wp))) return 0;
-                break;
-            case WM_NOTIFY:
-                return HandleNotify(reinterpret_cast<NMHDR*>(lp));
-            case WM_CTLCOLORSTATIC:
-            case WM_CTLCOLORBTN:
-                return HandleCtlColor(reinterpret_cast<HDC>(wp), reinterpret_cast<HWND>(lp));
-            case WM_REGMONITOR_CHANGE:
-                OnRegMonitorChange();
-                return 0;
-            case WM_PRIVILEGE_NOTICE:
-                if (OfferElevatedRestart()) Close();
-                return 0;
-            case WM_CLOSE:
-                SaveSettings();
-                DestroyWindow(hwnd_);
-                return 0;
-            case WM_DESTROY:
-                if (!settingsSaved_) SaveSettings();
-                FormDestroy();
-                return 0;
-            case WM_NCDESTROY:
-                SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
-                hwnd_ = nullptr;
-                break;
+            break;
+        case WM_SIZE:
+            LayoutFrame();
+            FormResize();
+            return 0;
+        case WM_GETMINMAXINFO: {
+            auto* info = reinterpret_cast<MINMAXINFO*>(lp);
+            info->ptMinTrackSize = {217, 42};
+            info->ptMaxTrackSize = {1680, 1050};
+            return 0;
         }
-    } catch (...) {
-        // Deliberately silent: the interrupted operation simply stops where the error arose.
-        return 0;
+        case WM_TIMER:
+            if (wp == kStartTimer) TimerTimer();
+            return 0;
+        case WM_COMMAND:
+            if (clicks_.Dispatch(reinterpret_cast<HWND>(lp), HIWORD(wp))) return 0;
+            break;
+        case WM_NOTIFY:
+            return HandleNotify(reinterpret_cast<NMHDR*>(lp));
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+            return HandleCtlColor(reinterpret_cast<HDC>(wp), reinterpret_cast<HWND>(lp));
+        case WM_REGMONITOR_CHANGE:
+            OnRegMonitorChange();
+            return 0;
+        case WM_PRIVILEGE_NOTICE:
+            if (OfferElevatedRestart()) Close();
+            return 0;
+        case WM_CLOSE:
+            SaveSettings();
+            DestroyHandle();
+            return 0;
+        case WM_DESTROY:
+            if (!settingsSaved_) SaveSettings();
+            FormDestroy();
+            return 0;
     }
-    return DefWindowProcA(hwnd_, msg, wp, lp);
-}
-
-bool MainWindow::HandleCommand(HWND c, int code) {
-    if (!c) return false;
-    const bool clicked = code == BN_CLICKED || code == STN_CLICKED;
-    if (!clicked) return false;
-    if (c == btnPrograms || c == btnFixNow) btnProgramsClick();
-    else if (c == btnBackups) btnBackupsClick();
-    else if (c == btnSettings) btnSettingsClick();
-    else if (c == btnViewProgramList) btnViewProgramListClick();
-    else if (c == lblAbout || c == imgAbout) lblAboutClick();
-    else if (c == lblSupport || c == imgSupport) lblSupportClick();
-    else if (c == lblHelp2 || c == imgHelp2) lblHelp2Click();
-    else if (c == btnUninstallProgram) UninstallClick();
-    else if (c == btnDeleteProgram) DeleteEntryClick();
-    else if (c == btnRestoreBackup) RestoreBackupClick();
-    else if (c == btnDeleteBackup) DeleteBackupClick();
-    else if (c == btnBackupNow) BackupRegistryClick();
-    else if (c == btnRestoreNow) RestoreRegistryClick();
-    else if (c == imgCancel) imgCancelClick();
-    else if (c == lblURL) lblURLClick();
-    else if (c == btnBrowseDir) BrowseForBackupFolder();
-    else return false;
-    return true;
+    return DefaultHandling(msg, wp, lp);
 }
 
 LRESULT MainWindow::HandleNotify(NMHDR* h) {
@@ -233,7 +169,7 @@ void MainWindow::SetTextColor(HWND control, COLORREF color) {
 void MainWindow::FormCreate() {
     FirstShowPending = true;
     SavedErrorMode = SetErrorMode(SEM_FAILCRITICALERRORS);
-    SetClassLongPtrA(hwnd_, GCL_STYLE, CS_DROPSHADOW);
+    SetClassLongPtrA(Handle(), GCL_STYLE, CS_DROPSHADOW);
     try {
         EnableStartupPrivileges();
     } catch (const std::exception&) {
@@ -244,17 +180,13 @@ void MainWindow::FormCreate() {
     }
     SelectPage(kScanPage);
     BuildProgramList();
-    WalkResults = std::make_unique<StringList>();
-    for (auto* list : {&LibraryFindings, &FoundFiles, &FoundShortcuts, &FoundFolders, &SearchTerms, &SearchRoots})
-        *list = std::make_unique<StringList>(StringList::SortedUnique());
-    FoundRegKeys = std::make_unique<RegFindingList>();
-    FoundRegValues = std::make_unique<RegFindingList>();
+    // The findings lists are the session's, made with it.
     monitor_ = std::make_shared<TRegMonitorThread>();
-    monitor_->NotifyWindow = hwnd_;
+    monitor_->NotifyWindow = Handle();
     monitor_->MonitoredKey = kUninstallKey;
     monitor_->MonitoredRoot = HKEY_LOCAL_MACHINE;
     monitor_->Resume();
-    SetTimer(hwnd_, kStartTimer, 100, nullptr);
+    SetTimer(Handle(), kStartTimer, 100, nullptr);
 }
 
 void MainWindow::FormShow() {
@@ -263,36 +195,30 @@ void MainWindow::FormShow() {
         IniFile ini(AppIniPath());
         if (ini.ReadFlag("Settings", "FirstRun", true)) ini.WriteInteger("Settings", "FirstRun", 0);
         FirstShowPending = false;
-        if (PrivilegesMissing) PostMessageA(hwnd_, WM_PRIVILEGE_NOTICE, 0, 0);
+        if (PrivilegesMissing) PostMessageA(Handle(), WM_PRIVILEGE_NOTICE, 0, 0);
         // In the background, once the window is on the screen, and only when the user allows it.
         if (IsChecked(chkAutoUpdate)) {
-            UpdateChecker = std::make_unique<UpdateCheck>(hwnd_, [this] { return !Busy; },
-                                                          [this] { PostMessageA(hwnd_, WM_CLOSE, 0, 0); });
+            UpdateChecker = std::make_unique<UpdateCheck>(Handle(), [this] { return !session_.Busy; },
+                                                          [this] { PostMessageA(Handle(), WM_CLOSE, 0, 0); });
             UpdateChecker->Start();
         }
     }
 }
 
 void MainWindow::FormDestroy() {
-    KillTimer(hwnd_, kStartTimer);
+    KillTimer(Handle(), kStartTimer);
     SetErrorMode(SavedErrorMode);
     if (monitor_) monitor_->Terminate();
     if (UpdateChecker) UpdateChecker->Stop();
-    WalkResults.reset();
-    for (auto* list : {&LibraryFindings, &FoundFiles, &FoundShortcuts, &FoundFolders, &SearchTerms, &SearchRoots})
-        list->reset();
-    FoundRegKeys.reset();
-    FoundRegValues.reset();
     ClearProgramRows();
-    if (StartupImageList) ImageList_Destroy(StartupImageList);
-    StartupImageList = nullptr;
+    programImages_.Reset();
     if (tooltip_) DestroyWindow(tooltip_);
     tooltip_ = nullptr;
     if (OnDestroyed) OnDestroyed();
 }
 
 void MainWindow::TimerTimer() {
-    KillTimer(hwnd_, kStartTimer);
+    KillTimer(Handle(), kStartTimer);
     const std::string argument = ParamStr(commandLine_, 1);
     if (Trim(argument).empty()) return;
     if (IsExistingFolder(argument) && OnFolderUninstall) OnFolderUninstall(argument);
@@ -351,19 +277,31 @@ void MainWindow::btnSettingsClick() {
 
 void MainWindow::btnViewProgramListClick() { btnProgramsClick(); }
 
-void MainWindow::DisableNavigation() {
-    for (HWND b : {btnPrograms, btnBackups, btnSettings}) EnableWindow(b, FALSE);
-}
-
-void MainWindow::EnableNavigation() {
-    for (HWND b : {btnPrograms, btnBackups, btnSettings}) EnableWindow(b, TRUE);
-}
-
-void MainWindow::ShowFileScanStatus() { SetWindowTextString(lblCurrent, FileScanStatus); }
-void MainWindow::ShowRegistryScanStatus() { SetWindowTextString(lblCurrent, RegistryScanStatus); }
+void MainWindow::DisableNavigation() { SetNavigationEnabled(false); }
+void MainWindow::EnableNavigation() { SetNavigationEnabled(true); }
 
 void MainWindow::OnRegMonitorChange() {
-    if (!Busy) BuildProgramList();
+    if (!session_.Busy) BuildProgramList();
+}
+
+// --- The view of the uninstall session ---
+
+void MainWindow::ShowStatus(const std::string& text) { SetWindowTextString(lblStatus, text); }
+void MainWindow::ShowDetail(const std::string& text) { SetWindowTextString(lblCurrent, text); }
+
+void MainWindow::SetNavigationEnabled(bool enabled) {
+    for (HWND b : {btnPrograms, btnBackups, btnSettings}) EnableWindow(b, enabled);
+}
+
+// Only "Complete" scans narrowly; with no mode button checked the scans are as wide as Thorough.
+UninstallMode MainWindow::ChosenMode() const {
+    if (IsChecked(radioLight)) return UninstallMode::Complete;
+    if (IsChecked(radioStandard)) return UninstallMode::Standard;
+    return UninstallMode::Thorough;
+}
+
+int MainWindow::Ask(const UserQuestion& q) {
+    return ShowTaskMessage(Handle(), q.Title, q.MainInstruction, q.Content, q.Buttons, q.Icon);
 }
 
 // --- Links ---
@@ -378,10 +316,10 @@ void MainWindow::lblAboutMouseLeave(HWND label) {
     SetTextColor(label, kLinkColor);
 }
 
-void MainWindow::lblAboutClick() { ShowAboutWindow(hwnd_); }
+void MainWindow::lblAboutClick() { ShowAboutWindow(Handle()); }
 
 void MainWindow::ShellOpen(const std::string& target) {
-    ShellExecuteA(hwnd_, "open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    ShellExecuteA(Handle(), "open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 void MainWindow::lblSupportClick() {
@@ -396,42 +334,41 @@ void MainWindow::lblHelp2Click() { ShellOpen(HelpFilePath()); }
 void MainWindow::UninstallClick() {}
 void MainWindow::DeleteEntryClick() {}
 void MainWindow::RestoreBackupClick() {
-    RestoreSelectedBackup({hwnd_, Backups, ProgramBackupStore(), BusyFlag(), [this] { BuildProgramList(); }});
+    RestoreSelectedBackup({Handle(), Backups, ProgramBackupStore(), BusyFlag(), [this] { BuildProgramList(); }});
 }
 
 void MainWindow::DeleteBackupClick() {
-    DeleteSelectedBackup({hwnd_, Backups, ProgramBackupStore(), BusyFlag(), [this] { BuildProgramList(); }});
+    DeleteSelectedBackup({Handle(), Backups, ProgramBackupStore(), BusyFlag(), [this] { BuildProgramList(); }});
 }
 
-void MainWindow::BackupRegistryClick() { BackupRegistryNow(hwnd_, GetWindowTextString(editDir)); }
+void MainWindow::BackupRegistryClick() { BackupRegistryNow(Handle(), GetWindowTextString(editDir)); }
 
 void MainWindow::RestoreRegistryClick() {
-    RestoreRegistryNow({hwnd_, GetWindowTextString(editDir), RestoreWorkFolder(), BusyFlag(), [this] { BuildProgramList(); }});
+    RestoreRegistryNow({Handle(), GetWindowTextString(editDir), RestoreWorkFolder(), BusyFlag(), [this] { BuildProgramList(); }});
 }
 
 void MainWindow::imgCancelClick() {
-    CancelRequested = true;
     SetVisible(imgCancel, false);
-    SetWindowTextString(lblStatus, "Please wait, stopping scan...");
+    session_.RequestCancel();
 }
 
 bool MainWindow::OfferElevatedRestart() {
     const int answer = ShowTaskMessage(
-        hwnd_, "Administrator Rights Needed", "Quelmar is running without administrator rights.",
+        Handle(), "Administrator Rights Needed", "Quelmar is running without administrator rights.",
         "Quelmar can list the installed programs, but it cannot remove them completely, back them up or restore "
         "them without administrator rights. Do you want to start Quelmar again as an administrator?",
         tmButtonsYesNo, tmIconWarning);
-    if (answer != 6) return false;
+    if (answer != tmAnswerYes) return false;
     const std::string self = ExecutablePath();
     const std::string arguments = ArgumentsAfterProgram(commandLine_);
     const auto rc = reinterpret_cast<INT_PTR>(
-        ShellExecuteA(hwnd_, "runas", self.c_str(), arguments.empty() ? nullptr : arguments.c_str(), nullptr, SW_SHOWNORMAL));
+        ShellExecuteA(Handle(), "runas", self.c_str(), arguments.empty() ? nullptr : arguments.c_str(), nullptr, SW_SHOWNORMAL));
     return rc > 32;
 }
 
 void MainWindow::BrowseForBackupFolder() {
     BROWSEINFOA bi{};
-    bi.hwndOwner = hwnd_;
+    bi.hwndOwner = Handle();
     bi.lpszTitle = "Choose the folder for registry backups";
     bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
     PIDLIST_ABSOLUTE pidl = SHBrowseForFolderA(&bi);

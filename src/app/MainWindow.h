@@ -1,6 +1,6 @@
 // MainWindow.h — the program's one main window: the navigation column, the six pages, the three
-// links, the settings and everything that lives for the whole run (the findings lists of an
-// uninstall, the flags the workers read, the status lines they publish).
+// links, the settings and the program list. It owns the uninstall session and is its view: the
+// findings lists, the flags the workers read and the status lines they publish are the session's.
 #pragma once
 #include <windows.h>
 #include <commctrl.h>
@@ -12,13 +12,21 @@
 #include <string>
 #include <vector>
 
-#include "base/StringList.h"
-#include "discovery/RegFinding.h"
+#include "engine/UninstallSession.h"
+#include "engine/UninstallView.h"
 #include "inventory/ProgramRecord.h"
 #include "inventory/RegMonitorThread.h"
+#include "win/ClickHandlers.h"
+#include "win/ResourceOwners.h"
+#include "win/WindowBase.h"
 
 namespace quelmar {
 
+namespace test {
+class MainWindowProbe;
+}
+
+class ColorPanel;
 class PictureButton;
 class TGradientPanel;
 class TRegMonitorThread;
@@ -38,12 +46,40 @@ struct ProgramListItem {
     int ImageIndex = -1;
 };
 
-class MainWindow {
+// The window's controls, by their names.
+struct MainWindowControls {
+    HWND Notebook = nullptr;               // holds the six pages
+    HWND Pages[6] = {};
+    HWND btnPrograms = nullptr, btnBackups = nullptr, btnSettings = nullptr;
+    HWND lblAbout = nullptr, lblSupport = nullptr, lblHelp2 = nullptr;
+    HWND imgAbout = nullptr, imgSupport = nullptr, imgHelp2 = nullptr;
+    // Page 0
+    HWND UninstallList = nullptr;
+    HWND lblProgName = nullptr, lblPublisher = nullptr, lblVersion = nullptr, lblInstallDate = nullptr,
+         lblURL = nullptr, lblLocation = nullptr;
+    HWND imgOK = nullptr, imgNotOK = nullptr, imgNone = nullptr;
+    HWND btnUninstallProgram = nullptr, btnDeleteProgram = nullptr;
+    // Page 1
+    HWND Backups = nullptr, btnRestoreBackup = nullptr, btnDeleteBackup = nullptr;
+    // Page 2
+    HWND chkAutoUpdate = nullptr, radioOptimum = nullptr, radioLight = nullptr, radioStandard = nullptr,
+         chkRegBackup = nullptr, editDir = nullptr, btnBrowseDir = nullptr, btnBackupNow = nullptr,
+         btnRestoreNow = nullptr;
+    // Page 3
+    HWND lblStatus = nullptr, lblCurrent = nullptr, imgCancel = nullptr;
+    // Page 4
+    HWND lblInfo = nullptr;
+    // Page 5
+    HWND lblInvalid = nullptr, lblCorrect = nullptr, lblTotal = nullptr, btnViewProgramList = nullptr,
+         shapeWarn = nullptr, panelWarn = nullptr, lblWarning = nullptr, btnFixNow = nullptr;
+};
+
+// The controls are private (a private base, so the code names them plainly); the tests reach them
+// through their one probe.
+class MainWindow : public WindowBase, public UninstallView, private MainWindowControls {
 public:
     MainWindow();
-    ~MainWindow();
-    MainWindow(const MainWindow&) = delete;
-    MainWindow& operator=(const MainWindow&) = delete;
+    ~MainWindow() override;
 
     // Creates the window (hidden); FormCreate runs inside. `commandLine` is read by the timer.
     bool Create(const std::string& commandLine);
@@ -51,36 +87,14 @@ public:
     void Show(int showCommand = SW_SHOWNORMAL);
     // Closes the window as the close button does: settings saved, window destroyed.
     void Close();
-    HWND Handle() const { return hwnd_; }
 
-    // --- State other parts of the program read and write ---
-    std::unique_ptr<StringList> WalkResults;
-    bool FirstShowPending = false;
-    bool NoLegitimateAppFound = false;
-    UINT SavedErrorMode = 0;
-    std::atomic<bool> Busy{false};
+    // The uninstall this window shows.
+    UninstallSession& Session() { return session_; }
     // Where the pages reach the Busy flag.
-    std::atomic<bool>& BusyFlag() { return Busy; }
-    std::atomic<bool> CancelRequested{false};
-    std::string FileScanStatus;
-    std::string RegistryScanStatus;
-    std::unique_ptr<StringList> SearchRoots;
-    std::unique_ptr<StringList> SearchTerms;
-    std::unique_ptr<StringList> LibraryFindings;
-    std::unique_ptr<StringList> FoundFiles;
-    std::unique_ptr<StringList> FoundFolders;
-    std::unique_ptr<StringList> FoundShortcuts;
-    std::unique_ptr<RegFindingList> FoundRegKeys;     // sorted by their text form, repeats ignored
-    std::unique_ptr<RegFindingList> FoundRegValues;
-
-    // The sort state of the program list, kept across rebuilds.
-    int SortColumn = 0;
-    bool SortAscending = false;
+    std::atomic<bool>& BusyFlag() { return session_.Busy; }
 
     // Run by the timer for a folder named on the command line; the folder uninstall by default.
     std::function<void(const std::string&)> OnFolderUninstall;
-    // Set at creation when a start-up privilege could not be enabled (no administrator rights).
-    bool PrivilegesMissing = false;
     // Run at the end of FormDestroy; the application ends its message loop here.
     std::function<void()> OnDestroyed;
     // The update checks of this start, when the settings allow them (from the first show on).
@@ -89,17 +103,18 @@ public:
     // --- Operations ---
     void DisableNavigation();
     void EnableNavigation();
-    void ShowFileScanStatus();
-    void ShowRegistryScanStatus();
     void BuildProgramList();
     void SelectPage(int index);
     int ActivePage() const { return activePage_; }
     const ProgramListItem* SelectedProgram() const;
     const ProgramListItem* ProgramAt(int row) const;
-    // The row's image in StartupImageList, drawn on first use.
+    // The row's image in the program list's image list, drawn on first use.
     int ProgramImage(ProgramListItem& item);
+    int CompareProgramRows(const ProgramListItem& a, const ProgramListItem& b, int column) const;
+    // Whether the support link of the details looks like a link (and opens when clicked).
+    bool UrlLinkLook() const { return urlLinkLook_; }
 
-    // --- Event handlers (called by the window procedure; tests call them directly) ---
+    // --- Event handlers (the window's messages and clicks call them; tests call them directly) ---
     void FormCreate();
     void FormShow();
     void FormDestroy();
@@ -125,7 +140,6 @@ public:
     void UninstallListColumnClick(int column);
     void lblURLClick();
     void OnRegMonitorChange();
-    int CompareProgramRows(const ProgramListItem& a, const ProgramListItem& b, int column) const;
 
     // Tells the user once that administrator rights are missing and offers to start the program
     // again with them. True when an elevated instance was started (this one then closes).
@@ -135,40 +149,19 @@ public:
     void RestoreSettings();
     void SaveSettings();
 
-    // --- Controls, by their names ---
-    HWND Notebook = nullptr;               // holds the six pages
-    HWND Pages[6] = {};
-    HWND btnPrograms = nullptr, btnBackups = nullptr, btnSettings = nullptr;
-    HWND lblAbout = nullptr, lblSupport = nullptr, lblHelp2 = nullptr;
-    HWND imgAbout = nullptr, imgSupport = nullptr, imgHelp2 = nullptr;
-    // Page 0
-    HWND UninstallList = nullptr;
-    HWND lblProgName = nullptr, lblPublisher = nullptr, lblVersion = nullptr, lblInstallDate = nullptr,
-         lblURL = nullptr, lblLocation = nullptr;
-    HWND imgOK = nullptr, imgNotOK = nullptr, imgNone = nullptr;
-    HWND btnUninstallProgram = nullptr, btnDeleteProgram = nullptr;
-    HIMAGELIST StartupImageList = nullptr;
-    // Page 1
-    HWND Backups = nullptr, btnRestoreBackup = nullptr, btnDeleteBackup = nullptr;
-    // Page 2
-    HWND chkAutoUpdate = nullptr, radioOptimum = nullptr, radioLight = nullptr, radioStandard = nullptr,
-         chkRegBackup = nullptr, editDir = nullptr, btnBrowseDir = nullptr, btnBackupNow = nullptr,
-         btnRestoreNow = nullptr;
-    // Page 3
-    HWND lblStatus = nullptr, lblCurrent = nullptr, imgCancel = nullptr;
-    // Page 4
-    HWND lblInfo = nullptr;
-    // Page 5
-    HWND lblInvalid = nullptr, lblCorrect = nullptr, lblTotal = nullptr, btnViewProgramList = nullptr,
-         shapeWarn = nullptr, panelWarn = nullptr, lblWarning = nullptr, btnFixNow = nullptr;
+    // --- The view of the uninstall session ---
+    void ShowStatus(const std::string& text) override;   // lblStatus
+    void ShowDetail(const std::string& text) override;   // lblCurrent
+    void SetNavigationEnabled(bool enabled) override;
+    UninstallMode ChosenMode() const override;
+    int Ask(const UserQuestion& question) override;
 
-    bool UrlLinkLook() const { return urlLinkLook_; }
-    const std::shared_ptr<TRegMonitorThread>& Monitor() const { return monitor_; }
+protected:
+    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
-    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
-    bool HandleCommand(HWND control, int code);
+    friend class test::MainWindowProbe;
+
     LRESULT HandleNotify(NMHDR* header);
     LRESULT HandleCtlColor(HDC dc, HWND control);
     void CreateControls();
@@ -179,8 +172,10 @@ private:
     void CreateSuccessPage(HWND page);
     void CreateWelcomePage(HWND page);
     void CreateLinks();
+    HWND CreatePanel(HWND parent, int x, int y, int width, int height, bool visible);
     HWND CreatePage();
     HWND AddPictureButton(HWND parent, const char* caption, int x, int y, const char* faces, bool visible = true);
+    HICON LoadAppIcon(int id, int size);
     void AddHint(HWND control, const char* text);
     void SetTextColor(HWND control, COLORREF color);
     void SetNavigationDown(HWND down);
@@ -190,11 +185,23 @@ private:
     void BrowseForBackupFolder();
     void ShellOpen(const std::string& target);
 
-    HWND hwnd_ = nullptr;
+    UninstallSession session_{*this};
+    bool FirstShowPending = false;
+    UINT SavedErrorMode = 0;
+    // Set at creation when a start-up privilege could not be enabled (no administrator rights).
+    bool PrivilegesMissing = false;
+    // The sort state of the program list, kept across rebuilds.
+    int SortColumn = 0;
+    bool SortAscending = false;
+
     HWND tooltip_ = nullptr;
     HWND detailsPanel_ = nullptr;
+    std::vector<std::unique_ptr<ColorPanel>> panels_;
     std::unique_ptr<TGradientPanel> warnPanel_;
     std::vector<std::unique_ptr<PictureButton>> pictureButtons_;
+    std::vector<IconHandle> icons_;   // the pictures of the pages; the picture controls only show them
+    ImageListHandle programImages_;   // StartupImageList: the program list's icons
+    ClickHandlers clicks_;
     std::string commandLine_;
     int activePage_ = 0;
     bool settingsRestored_ = false;

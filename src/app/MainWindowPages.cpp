@@ -5,16 +5,17 @@
 
 #include "app/MainWindow.h"
 #include "app/MainWindowColors.h"
-#include "controls/PictureButton.h"
+#include "controls/ColorPanel.h"
 #include "controls/GradientPanel.h"
+#include "controls/PictureButton.h"
 #include "win/Controls.h"
+#include "win/ResourceOwners.h"
 #include "../res/resource.h"
 
 namespace quelmar {
 
 namespace {
 
-constexpr const char* kPageClass = "QuelmarPage";
 constexpr int kNavWidth = 150;
 constexpr int kLinkRowHeight = 40;
 constexpr const char* kNavButton = "NAV";
@@ -22,47 +23,6 @@ constexpr const char* kActionButton = "ACTION";
 constexpr const char* kSmallButton = "SMALL";
 
 HBRUSH MakeBrush(COLORREF c) { return CreateSolidBrush(c); }
-
-// A page (or any container of controls): paints its background brush (kept in the user data) and
-// hands what its controls report to the main window.
-LRESULT CALLBACK PageProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    switch (msg) {
-        case WM_COMMAND:
-        case WM_NOTIFY:
-        case WM_CTLCOLORSTATIC:
-        case WM_CTLCOLORBTN:
-        case WM_CTLCOLOREDIT:
-        case WM_CTLCOLORLISTBOX:
-            return SendMessageA(GetAncestor(hwnd, GA_ROOT), msg, wp, lp);
-        case WM_ERASEBKGND: {
-            RECT r;
-            GetClientRect(hwnd, &r);
-            HBRUSH brush = reinterpret_cast<HBRUSH>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-            FillRect(reinterpret_cast<HDC>(wp), &r, brush ? brush : PageBrush());
-            return 1;
-        }
-    }
-    return DefWindowProcA(hwnd, msg, wp, lp);
-}
-
-void RegisterPageClass() {
-    static bool registered = false;
-    if (registered) return;
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = PageProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    wc.lpszClassName = kPageClass;
-    RegisterClassA(&wc);
-    registered = true;
-}
-
-HWND CreateContainer(HWND parent, int x, int y, int w, int h, HBRUSH background) {
-    RegisterPageClass();
-    HWND c = CreateControl(parent, kPageClass, "", WS_CLIPSIBLINGS, x, y, w, h, 0, WS_EX_CONTROLPARENT);
-    SetWindowLongPtrA(c, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(background));
-    return c;
-}
 
 HWND Label(HWND parent, const std::string& text, int x, int y, int w, int h, DWORD style = 0) {
     return CreateControl(parent, "STATIC", text, WS_VISIBLE | SS_NOPREFIX | style, x, y, w, h);
@@ -112,10 +72,6 @@ HWND Picture(HWND parent, HICON icon, int x, int y, int size, bool visible) {
                            size, size);
     SendMessageA(p, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
     return p;
-}
-
-HICON LoadAppIcon(int id, int size) {
-    return static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id), IMAGE_ICON, size, size, 0));
 }
 
 HICON LoadSystemIcon(LPCSTR id, int size) {
@@ -183,19 +139,30 @@ HWND MainWindow::AddPictureButton(HWND parent, const char* caption, int x, int y
         {"PRESSED", &PictureButton::SetPressedBitmap}, {"DOWN", &PictureButton::SetDownBitmap}};
     for (const auto& p : pictures) {
         const std::string name = std::string("BUTTON_") + faces + "_" + p.face;
-        HBITMAP bitmap = static_cast<HBITMAP>(LoadImageA(GetModuleHandleA(nullptr), name.c_str(), IMAGE_BITMAP, 0, 0, 0));
-        if (!bitmap) continue;
-        ((*button).*p.set)(bitmap);
-        DeleteObject(bitmap);
+        // The button copies the picture.
+        const BitmapHandle bitmap(
+            static_cast<HBITMAP>(LoadImageA(GetModuleHandleA(nullptr), name.c_str(), IMAGE_BITMAP, 0, 0, 0)));
+        if (bitmap) ((*button).*p.set)(bitmap.Get());
     }
     button->SetCaption(caption);
     pictureButtons_.push_back(std::move(button));
     return hwnd;
 }
 
+HICON MainWindow::LoadAppIcon(int id, int size) {
+    icons_.emplace_back(
+        static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id), IMAGE_ICON, size, size, 0)));
+    return icons_.back().Get();
+}
+
+HWND MainWindow::CreatePanel(HWND parent, int x, int y, int width, int height, bool visible) {
+    panels_.push_back(std::make_unique<ColorPanel>());
+    return panels_.back()->Create(parent, x, y, width, height, PageBrush(), visible);
+}
+
 HWND MainWindow::CreatePage() {
     const SIZE size = ClientSize(Notebook);
-    return CreateContainer(Notebook, 0, 0, size.cx, size.cy, PageBrush());
+    return CreatePanel(Notebook, 0, 0, size.cx, size.cy, false);
 }
 
 void MainWindow::AddHint(HWND control, const char* text) {
@@ -210,18 +177,20 @@ void MainWindow::AddHint(HWND control, const char* text) {
 
 void MainWindow::CreateControls() {
     tooltip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0,
-                               0, hwnd_, nullptr, GetModuleHandleA(nullptr), nullptr);
+                               0, Handle(), nullptr, GetModuleHandleA(nullptr), nullptr);
     SendMessageA(tooltip_, TTM_SETMAXTIPWIDTH, 0, 400);
 
-    btnPrograms = AddPictureButton(hwnd_, "Programs", 10, 20, kNavButton);
-    btnBackups = AddPictureButton(hwnd_, "Backups", 10, 64, kNavButton);
-    btnSettings = AddPictureButton(hwnd_, "Settings", 10, 108, kNavButton);
+    btnPrograms = AddPictureButton(Handle(), "Programs", 10, 20, kNavButton);
+    btnBackups = AddPictureButton(Handle(), "Backups", 10, 64, kNavButton);
+    btnSettings = AddPictureButton(Handle(), "Settings", 10, 108, kNavButton);
+    clicks_.Bind(btnPrograms, [this] { btnProgramsClick(); });
+    clicks_.Bind(btnBackups, [this] { btnBackupsClick(); });
+    clicks_.Bind(btnSettings, [this] { btnSettingsClick(); });
     SetChecked(btnPrograms, true);
 
     RECT client;
-    GetClientRect(hwnd_, &client);
-    Notebook = CreateContainer(hwnd_, kNavWidth, 0, client.right - kNavWidth, client.bottom - kLinkRowHeight, PageBrush());
-    SetVisible(Notebook, true);
+    GetClientRect(Handle(), &client);
+    Notebook = CreatePanel(Handle(), kNavWidth, 0, client.right - kNavWidth, client.bottom - kLinkRowHeight, true);
     for (HWND& page : Pages) page = CreatePage();
     CreateScanPage(Pages[kScanPage]);
     CreateBackupsPage(Pages[kBackupsPage]);
@@ -240,12 +209,11 @@ void MainWindow::CreateScanPage(HWND p) {
     // The list shares the window's image list, which the window owns and empties on each rebuild.
     UninstallList = ReportList(p, 10, 40, W - 20, H - 230, LVS_SHAREIMAGELISTS, LVS_EX_GRIDLINES,
                                {{"Program Name", 250}, {"Uninstall Command", 220}, {"Install Date", 140}});
-    StartupImageList = ImageList_Create(16, 16, ILC_COLOR32, 64, 64);
-    ListView_SetImageList(UninstallList, StartupImageList, LVSIL_SMALL);
+    programImages_.Reset(ImageList_Create(16, 16, ILC_COLOR32, 64, 64));
+    ListView_SetImageList(UninstallList, programImages_.Get(), LVSIL_SMALL);
 
     // The details block keeps its distance from the bottom of the page; it moves as one.
-    detailsPanel_ = CreateContainer(p, 10, H - 182, W - 160, 172, PageBrush());
-    SetVisible(detailsPanel_, true);
+    detailsPanel_ = CreatePanel(p, 10, H - 182, W - 160, 172, true);
     HWND d = detailsPanel_;
     CreateControl(d, "BUTTON", "Program Information", WS_VISIBLE | BS_GROUPBOX, 0, 0, W - 160, 172);
     const char* captions[] = {"Program name:", "Publisher:", "Version:", "Installation date:", "Support link:", "Location:"};
@@ -255,17 +223,20 @@ void MainWindow::CreateScanPage(HWND p) {
         *values[i] = Label(d, "N/A", 125, 24 + i * 24, W - 350, 20, SS_NOTIFY | SS_ENDELLIPSIS);
     }
     SetWindowSubclass(lblURL, UrlProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    clicks_.Bind(lblURL, [this] { lblURLClick(); });
     SetUrlLook(false);
 
     imgOK = Picture(d, LoadAppIcon(IDI_OK, 32), W - 210, 30, 32, false);
     imgNotOK = Picture(d, LoadAppIcon(IDI_NOTOK, 32), W - 210, 30, 32, false);
-    noneIcon_ = LoadAppIcon(IDI_NONE, 16);
+    noneIcon_ = LoadAppIcon(IDI_NONE, 16);   // also drawn for programs without an icon of their own
     imgNone = Picture(d, noneIcon_, W - 202, 80, 16, false);
     AddHint(imgOK, "Can easily be uninstalled by Quelmar\u2122.");
     AddHint(imgNotOK, "Corruptly Installed! It's recommended to securely and thoroughly uninstall this now.");
 
     btnUninstallProgram = AddPictureButton(p, "Uninstall", W - 132, H - 86, kActionButton);
     btnDeleteProgram = AddPictureButton(p, "Delete", W - 132, H - 50, kActionButton);
+    clicks_.Bind(btnUninstallProgram, [this] { UninstallClick(); });
+    clicks_.Bind(btnDeleteProgram, [this] { DeleteEntryClick(); });
     AddHint(btnUninstallProgram, "Uninstalls the program.");
     AddHint(btnDeleteProgram, "Deletes from the Add/Remove Programs in Windows.");
 }
@@ -276,6 +247,8 @@ void MainWindow::CreateBackupsPage(HWND p) {
     Backups = ReportList(p, 10, 40, W - 20, H - 95, 0, 0, {{"Backed Up Programs", 380}, {"Backup Date", 200}});
     btnRestoreBackup = AddPictureButton(p, "Restore", W - 134, H - 40, kActionButton);
     btnDeleteBackup = AddPictureButton(p, "Delete", W - 268, H - 40, kActionButton);
+    clicks_.Bind(btnRestoreBackup, [this] { RestoreBackupClick(); });
+    clicks_.Bind(btnDeleteBackup, [this] { DeleteBackupClick(); });
 }
 
 void MainWindow::CreateSettingsPage(HWND p) {
@@ -312,6 +285,9 @@ void MainWindow::CreateSettingsPage(HWND p) {
     btnBrowseDir = Button(p, "...", W - 60, 392, 36, 23);
     btnBackupNow = AddPictureButton(p, "Backup Now", W - 267, 426, kActionButton);
     btnRestoreNow = AddPictureButton(p, "Restore Now", W - 136, 426, kActionButton);
+    clicks_.Bind(btnBrowseDir, [this] { BrowseForBackupFolder(); });
+    clicks_.Bind(btnBackupNow, [this] { BackupRegistryClick(); });
+    clicks_.Bind(btnRestoreNow, [this] { RestoreRegistryClick(); });
 }
 
 void MainWindow::CreateScanningPage(HWND p) {
@@ -323,6 +299,7 @@ void MainWindow::CreateScanningPage(HWND p) {
     SendMessageA(lblStatus, WM_SETFONT, reinterpret_cast<WPARAM>(UiBoldFont()), FALSE);
     lblCurrent = Label(p, "", 20, 134, W - 40, 40, SS_PATHELLIPSIS);
     imgCancel = AddPictureButton(p, "Cancel", W - 140, H - 50, kActionButton);
+    clicks_.Bind(imgCancel, [this] { imgCancelClick(); });
 }
 
 void MainWindow::CreateSuccessPage(HWND p) {
@@ -345,6 +322,7 @@ void MainWindow::CreateWelcomePage(HWND p) {
     SetTextColor(lblInvalid, kInvalidColor);
     SetTextColor(lblCorrect, kCorrectColor);
     btnViewProgramList = AddPictureButton(p, "View List", W - 98, 30, kSmallButton);
+    clicks_.Bind(btnViewProgramList, [this] { btnViewProgramListClick(); });
 
     shapeWarn = CreateControl(p, "STATIC", "", SS_ETCHEDFRAME, 10, 130, W - 20, H - 220);
     warnPanel_ = std::make_unique<TGradientPanel>();
@@ -366,16 +344,19 @@ void MainWindow::CreateWelcomePage(HWND p) {
     SendMessageA(lblWarning, WM_SETFONT, reinterpret_cast<WPARAM>(UiBoldFont()), FALSE);
     SetTextColor(lblWarning, kInvalidColor);
     btnFixNow = AddPictureButton(p, "Fix Now!", W - 214, H - 72, kActionButton, false);
+    clicks_.Bind(btnFixNow, [this] { btnProgramsClick(); });
 }
 
 void MainWindow::CreateLinks() {
-    struct Link { HWND* label; HWND* picture; const char* text; LPCSTR icon; };
-    const Link links[] = {{&lblAbout, &imgAbout, "About", IDI_INFORMATION},
-                          {&lblSupport, &imgSupport, "Support", IDI_QUESTION},
-                          {&lblHelp2, &imgHelp2, "Help", IDI_APPLICATION}};
+    struct Link { HWND* label; HWND* picture; const char* text; LPCSTR icon; void (MainWindow::*click)(); };
+    const Link links[] = {{&lblAbout, &imgAbout, "About", IDI_INFORMATION, &MainWindow::lblAboutClick},
+                          {&lblSupport, &imgSupport, "Support", IDI_QUESTION, &MainWindow::lblSupportClick},
+                          {&lblHelp2, &imgHelp2, "Help", IDI_APPLICATION, &MainWindow::lblHelp2Click}};
     for (const Link& l : links) {
-        *l.picture = Picture(hwnd_, LoadSystemIcon(l.icon, 16), 0, 0, 16, true);
-        *l.label = Label(hwnd_, l.text, 0, 0, 60, 18, SS_NOTIFY);
+        *l.picture = Picture(Handle(), LoadSystemIcon(l.icon, 16), 0, 0, 16, true);
+        *l.label = Label(Handle(), l.text, 0, 0, 60, 18, SS_NOTIFY);
+        // The picture beside a link reacts to a click as the link does.
+        for (HWND control : {*l.label, *l.picture}) clicks_.Bind(control, [this, click = l.click] { (this->*click)(); });
         SendMessageA(*l.label, WM_SETFONT, reinterpret_cast<WPARAM>(LinkFont(false)), FALSE);
         textColors_[*l.label] = kLinkColor;
         backgrounds_[*l.label] = FrameBrush();
@@ -390,7 +371,7 @@ void MainWindow::CreateLinks() {
 void MainWindow::LayoutFrame() {
     if (!Notebook) return;
     RECT client;
-    GetClientRect(hwnd_, &client);
+    GetClientRect(Handle(), &client);
     const int w = client.right - kNavWidth > 0 ? client.right - kNavWidth : 0;
     const int h = client.bottom - kLinkRowHeight > 0 ? client.bottom - kLinkRowHeight : 0;
     SetWindowPos(Notebook, nullptr, kNavWidth, 0, w, h, SWP_NOZORDER | SWP_NOACTIVATE);

@@ -53,7 +53,7 @@ void MainWindow::BuildProgramList() {
         SetWindowTextString(l, "N/A");
     SetUrlLook(false);
     ClearProgramRows();
-    ImageList_RemoveAll(StartupImageList);
+    ImageList_RemoveAll(programImages_.Get());
 
     SendMessageA(UninstallList, WM_SETREDRAW, FALSE, 0);
     ProgramEntries entries;
@@ -94,7 +94,7 @@ void MainWindow::BuildProgramList() {
 
 int MainWindow::ProgramImage(ProgramListItem& item) {
     if (item.ImageIndex < 0)
-        item.ImageIndex = AddProgramIcon(StartupImageList, item.DisplayIcon, item.Record.UninstallString, noneIcon_);
+        item.ImageIndex = AddProgramIcon(programImages_.Get(), item.DisplayIcon, item.Record.UninstallString, noneIcon_);
     return item.ImageIndex;
 }
 

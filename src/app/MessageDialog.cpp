@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/ApplicationTitle.h"
+#include "win/ResourceOwners.h"
 
 namespace quelmar {
 
@@ -35,7 +36,7 @@ struct DialogState {
     const std::string* text;
     MessageKind kind;
     unsigned buttons;
-    HFONT font = nullptr;
+    FontHandle font{};   // outlives the dialog and its controls, which only borrow it
     int escapeId = 0;  // the answer of Escape and the close box; 0: ignored
 };
 
@@ -93,22 +94,24 @@ RECT WorkArea(HWND owner) {
 }
 
 void LayOut(HWND dialog, DialogState& state) {
-    state.font = CreateMessageFont();
-    HDC dc = GetDC(dialog);
-    HGDIOBJ oldFont = state.font ? SelectObject(dc, state.font) : nullptr;
-    TEXTMETRICA tm{};
-    GetTextMetricsA(dc, &tm);
-    const int unitX = tm.tmAveCharWidth > 0 ? tm.tmAveCharWidth : 8;
-    const int unitY = tm.tmHeight > 0 ? tm.tmHeight : 16;
+    state.font.Reset(CreateMessageFont());
+    RECT textRect{};
+    int unitX = 8, unitY = 16;
+    const RECT work = WorkArea(GetWindow(dialog, GW_OWNER));
+    {
+        const WindowDC dc(dialog);
+        SelectedObject font(dc.Get(), state.font.Get());
+        TEXTMETRICA tm{};
+        GetTextMetricsA(dc.Get(), &tm);
+        if (tm.tmAveCharWidth > 0) unitX = tm.tmAveCharWidth;
+        if (tm.tmHeight > 0) unitY = tm.tmHeight;
+        textRect = RECT{0, 0, (work.right - work.left) / 2, 0};
+        DrawTextA(dc.Get(), state.text->c_str(), int(state.text->size()), &textRect,
+                  DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+    }
     auto dx = [&](int du) { return MulDiv(du, unitX, 4); };
     auto dy = [&](int du) { return MulDiv(du, unitY, 8); };
 
-    const RECT work = WorkArea(GetWindow(dialog, GW_OWNER));
-    RECT textRect{0, 0, (work.right - work.left) / 2, 0};
-    DrawTextA(dc, state.text->c_str(), int(state.text->size()), &textRect,
-              DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
-    if (oldFont) SelectObject(dc, oldFont);
-    ReleaseDC(dialog, dc);
 
     HICON icon = nullptr;
     if (LPCSTR iconName = KindIcon(state.kind)) icon = LoadIconA(nullptr, iconName);
@@ -139,14 +142,14 @@ void LayOut(HWND dialog, DialogState& state) {
     }
     const int textTop = top + (bodyHeight - textHeight) / 2;
     AddControl(dialog, "STATIC", state.text->c_str(), SS_LEFT | SS_NOPREFIX | SS_EDITCONTROL, kTextId,
-               RECT{textLeft, textTop, textLeft + textWidth, textTop + textHeight}, state.font);
+               RECT{textLeft, textTop, textLeft + textWidth, textTop + textHeight}, state.font.Get());
 
     const int defaultId = DefaultButtonId(state.buttons);
     int x = (clientWidth - rowWidth) / 2;
     for (const ButtonFace* b : shown) {
         const DWORD style = WS_TABSTOP | (b->id == defaultId ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
         AddControl(dialog, "BUTTON", b->caption, style, b->id, RECT{x, buttonTop, x + buttonWidth, buttonTop + buttonHeight},
-                   state.font);
+                   state.font.Get());
         x += buttonWidth + gap;
     }
     SendMessageA(dialog, DM_SETDEFID, WPARAM(defaultId), 0);
@@ -187,12 +190,6 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
                 }
             break;
         }
-        case WM_DESTROY:
-            if (state && state->font) {
-                DeleteObject(state->font);
-                state->font = nullptr;
-            }
-            break;
     }
     return FALSE;
 }

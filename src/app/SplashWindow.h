@@ -4,17 +4,18 @@
 #include <windows.h>
 
 #include <atomic>
+#include <memory>
 
 #include "base/Bgra32Image.h"
+#include "win/ResourceOwners.h"
+#include "win/WindowBase.h"
 
 namespace quelmar {
 
-class TFormSplash {
+class TFormSplash : public WindowBase {
 public:
     TFormSplash();
-    ~TFormSplash();
-    TFormSplash(const TFormSplash&) = delete;
-    TFormSplash& operator=(const TFormSplash&) = delete;
+    ~TFormSplash() override;
 
     // Shows the picture and fades it in; returns when it is fully shown and the 2 s timer runs.
     // Without per-pixel-alpha layered windows (or without the picture) nothing is shown.
@@ -23,23 +24,24 @@ public:
     bool Shown() const { return shown_; }
     bool SplashDone = false;
 
-    HWND Handle() const { return hwnd_; }
     // The end of the wait: the timer's first tick or any key.
     void TimerSplashTimer();
     void FormKeyPress();
 
+protected:
+    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+
 private:
-    static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
     void Close();
     void Update(BYTE alpha);
 
     using UpdateLayeredWindowFn = BOOL(WINAPI*)(HWND, HDC, POINT*, SIZE*, HDC, POINT*, COLORREF, BLENDFUNCTION*, DWORD);
     HMODULE user32_ = nullptr;
     UpdateLayeredWindowFn updateLayeredWindow_ = nullptr;
-    HWND hwnd_ = nullptr;
-    HDC pictureDc_ = nullptr;
-    HBITMAP picture_ = nullptr;
-    HGDIOBJ oldPicture_ = nullptr;
+    // The picture stays selected into its DC for every step of the fade.
+    BitmapHandle picture_;
+    std::unique_ptr<MemoryDC> pictureDc_;
+    std::unique_ptr<SelectedObject> pictureInDc_;
     SIZE size_{};
     bool shown_ = false;
 };

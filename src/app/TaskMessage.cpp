@@ -25,13 +25,13 @@ std::wstring TaskText(const std::string& text) {
 
 int MapTaskDialogButton(int pressed) {
     switch (pressed) {
-        case IDCANCEL: return 2;
-        case IDRETRY: return 4;
-        case IDYES: return 6;
-        case IDNO: return 7;
-        case IDCLOSE: return 3;
+        case IDCANCEL: return tmAnswerCancel;
+        case IDRETRY: return tmAnswerRetry;
+        case IDYES: return tmAnswerYes;
+        case IDNO: return tmAnswerNo;
+        case IDCLOSE: return tmAnswerClose;
     }
-    return 1;
+    return tmAnswerOK;
 }
 
 unsigned ClassicButtons(int buttons) {

@@ -6,23 +6,9 @@
 
 #include <string>
 
+#include "base/TaskMessageCodes.h"
+
 namespace quelmar {
-
-// Button flags, summed (those of the task dialog's common buttons). On the classic dialog the
-// Close flag shows Abort.
-constexpr int tmButtonOK = 1;
-constexpr int tmButtonYes = 2;
-constexpr int tmButtonNo = 4;
-constexpr int tmButtonCancel = 8;
-constexpr int tmButtonRetry = 16;
-constexpr int tmButtonClose = 32;
-constexpr int tmButtonsYesNo = tmButtonYes | tmButtonNo;
-
-// Icon codes; any other code shows no icon.
-constexpr int tmIconWarning = 101;
-constexpr int tmIconQuestion = 102;
-constexpr int tmIconError = 103;
-constexpr int tmIconInformation = 104;
 
 // Longest text the task dialog is given, in UTF-16 units; longer texts are cut.
 constexpr size_t kTaskTextLimit = 1024;

@@ -36,7 +36,7 @@ protected:
         }
         RunOnMainThread([this] {
             window_.downloading_ = false;
-            if (window_.hwnd_) DestroyWindow(window_.hwnd_);
+            if (window_.Handle()) DestroyWindow(window_.Handle());
             // A sent call does not wake the modal loop, which looks at the window only after a
             // posted message: this one lets it see that the window is gone.
             PostMessageA(nullptr, WM_NULL, 0, 0);
@@ -59,42 +59,29 @@ private:
 
 UpdateWindow::UpdateWindow() = default;
 
-UpdateWindow::~UpdateWindow() {
-    if (hwnd_) DestroyWindow(hwnd_);
-}
+UpdateWindow::~UpdateWindow() { DestroyHandle(); }
 
 bool UpdateWindow::Create(HWND owner) {
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = WindowProc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.hCursor = LoadCursorA(nullptr, IDC_APPSTARTING);
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        wc.lpszClassName = kClass;
-        RegisterClassA(&wc);
-        registered = true;
-    }
     owner_ = owner;
     // A fixed single border and a caption without buttons: the download cannot be broken off.
     const DWORD style = WS_POPUP | WS_CAPTION;
     RECT r{0, 0, kClientWidth, kClientHeight};
     AdjustWindowRectEx(&r, style, FALSE, 0);
-    hwnd_ = CreateWindowExA(0, kClass, "Please wait, downloading update...", style, 0, 0, r.right - r.left,
-                            r.bottom - r.top, owner, nullptr, GetModuleHandleA(nullptr), nullptr);
-    if (!hwnd_) return false;
-    SetWindowLongPtrA(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    ProgressBar = CreateControl(hwnd_, PROGRESS_CLASSA, "", WS_VISIBLE | PBS_SMOOTH, 12, 14, kClientWidth - 24, 21);
-    CentreWindow(hwnd_, nullptr);
+    const WindowClass windowClass{kClass, 0, IDC_APPSTARTING, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)};
+    if (!CreateHandle(windowClass, 0, "Please wait, downloading update...", style, 0, 0, r.right - r.left,
+                      r.bottom - r.top, owner))
+        return false;
+    ProgressBar = CreateControl(Handle(), PROGRESS_CLASSA, "", WS_VISIBLE | PBS_SMOOTH, 12, 14, kClientWidth - 24, 21);
+    CentreWindow(Handle(), nullptr);
     return true;
 }
 
 InstallerDownload UpdateWindow::ShowModal() {
-    if (!hwnd_) return InstallerDownload::DownloadFailed;
+    if (!Handle()) return InstallerDownload::DownloadFailed;
     DownloadThread worker(*this);
     downloading_ = true;
     worker.Start();
-    RunModal(hwnd_, owner_);
+    RunModal(Handle(), owner_);
     WaitForWorker(worker);
     return worker.Result;
 }
@@ -110,20 +97,14 @@ void UpdateWindow::ShowDownloadProgress(uint64_t progress, uint64_t progressMax)
     SendMessageA(ProgressBar, PBM_SETPOS, WPARAM(progress), 0);
 }
 
-LRESULT CALLBACK UpdateWindow::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    auto* self = reinterpret_cast<UpdateWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-    switch (msg) {
-        case WM_CLOSE:
-            // Closing while the worker writes the file would leave it unchecked: the worker closes
-            // the window when it is done.
-            if (self && self->downloading_) return 0;
-            DestroyWindow(hwnd);
-            return 0;
-        case WM_NCDESTROY:
-            if (self) self->hwnd_ = nullptr;
-            break;
+LRESULT UpdateWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_CLOSE) {
+        // Closing while the worker writes the file would leave it unchecked: the worker closes
+        // the window when it is done.
+        if (!downloading_) DestroyWindow(Handle());
+        return 0;
     }
-    return DefWindowProcA(hwnd, msg, wp, lp);
+    return DefaultHandling(msg, wp, lp);
 }
 
 std::string InstallerDownloadPath() {

@@ -9,16 +9,16 @@
 #include <memory>
 #include <string>
 
+#include "win/WindowBase.h"
+
 namespace quelmar {
 
 enum class InstallerDownload { Verified, DownloadFailed, SignatureRejected };
 
-class UpdateWindow {
+class UpdateWindow : public WindowBase {
 public:
     UpdateWindow();
-    ~UpdateWindow();
-    UpdateWindow(const UpdateWindow&) = delete;
-    UpdateWindow& operator=(const UpdateWindow&) = delete;
+    ~UpdateWindow() override;
 
     // Creates the window owned by `owner`, centred on the screen, not yet shown.
     bool Create(HWND owner);
@@ -31,17 +31,17 @@ public:
     std::string InstallerFile;
     std::string InstallerSigner;
 
-    HWND Handle() const { return hwnd_; }
     HWND ProgressBar = nullptr;
 
     // The download's progress, on the main thread: the bar's maximum and position.
     void ShowDownloadProgress(uint64_t progress, uint64_t progressMax);
 
+protected:
+    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+
 private:
     class DownloadThread;
-    static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
 
-    HWND hwnd_ = nullptr;
     HWND owner_ = nullptr;
     bool downloading_ = false;
 };

@@ -3,22 +3,19 @@
 #pragma once
 #include <windows.h>
 
+#include "win/WindowBase.h"
+
 namespace quelmar {
 
-class TWaitForm {
+class TWaitForm : public WindowBase {
 public:
     explicit TWaitForm(HWND owner);
-    ~TWaitForm();
-    TWaitForm(const TWaitForm&) = delete;
-    TWaitForm& operator=(const TWaitForm&) = delete;
 
     void Show();   // non-modal; the caller keeps processing messages
-    HWND Handle() const { return hwnd_; }
     HWND lblInfo = nullptr;
 
-private:
-    static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
-    HWND hwnd_ = nullptr;
+protected:
+    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 };
 
 }  // namespace quelmar

@@ -7,21 +7,18 @@
 
 #include <string>
 
+#include "win/ResourceOwners.h"
+#include "win/WindowBase.h"
+
 namespace quelmar {
 
 enum class TDirection { drLeftToRight, drTopToBottom };
 enum class TCaptionAlign { alLeft, alCenter, alRight };
 enum class TCaptionVAlign { alTop, alMiddle, alBottom };
 
-class TGradientPanel {
+class TGradientPanel : public WindowBase {
 public:
-    TGradientPanel() = default;
-    ~TGradientPanel();
-    TGradientPanel(const TGradientPanel&) = delete;
-    TGradientPanel& operator=(const TGradientPanel&) = delete;
-
     HWND Create(HWND parent, int x, int y, int width, int height, bool visible = true);
-    HWND Handle() const { return hwnd_; }
 
     // Each setter stores the value and repaints, also when the value is unchanged.
     void SetDirection(TDirection v) { direction_ = v; Changed(); }
@@ -44,13 +41,13 @@ public:
     // Delphi's TColor values, as the forms store them ($00BBGGRR, the same layout as COLORREF).
     static COLORREF FromTColor(int value) { return COLORREF(value); }
 
+protected:
+    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+
 private:
-    static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
-    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
     void Changed();
     HBRUSH BackgroundBrush();   // the painted gradient as a pattern, for the controls on it
 
-    HWND hwnd_ = nullptr;
     TDirection direction_ = TDirection::drLeftToRight;
     COLORREF colorStart_ = 8421504;    // $808080
     COLORREF colorEnd_ = 16777215;     // $FFFFFF
@@ -58,7 +55,8 @@ private:
     TCaptionVAlign captionVAlign_ = TCaptionVAlign::alTop;
     int captionPadding_ = 5;
     std::string caption_;
-    HBRUSH background_ = nullptr;
+    HFONT font_ = nullptr;       // the font it was given; owned by whoever gave it
+    BrushHandle background_;
     SIZE backgroundSize_{};
 };
 

@@ -10,10 +10,10 @@ namespace quelmar {
 
 namespace {
 
-constexpr const char* kClass = "QuelmarPictureButton";
+const WindowClass kClass{"QuelmarPictureButton", 0, IDC_HAND};
 
 // A top-down DIB section of the given bit depth, filled with zero.
-HBITMAP NewBitmap(int width, int height, int bits, void** pixels = nullptr) {
+BitmapHandle NewBitmap(int width, int height, int bits, void** pixels = nullptr) {
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof bi.bmiHeader;
     bi.bmiHeader.biWidth = width;
@@ -23,7 +23,7 @@ HBITMAP NewBitmap(int width, int height, int bits, void** pixels = nullptr) {
     void* p = nullptr;
     HBITMAP b = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
     if (pixels) *pixels = p;
-    return b;
+    return BitmapHandle(b);
 }
 
 SIZE BitmapSize(HBITMAP b) {
@@ -33,16 +33,12 @@ SIZE BitmapSize(HBITMAP b) {
 }
 
 // A 24-bit top-down copy of a picture (its own pixels, whatever the source format).
-HBITMAP CopyAs24Bit(HBITMAP source) {
+BitmapHandle CopyAs24Bit(HBITMAP source) {
     const SIZE s = BitmapSize(source);
-    HBITMAP copy = NewBitmap(s.cx > 0 ? s.cx : 1, s.cy > 0 ? s.cy : 1, 24);
-    HDC from = CreateCompatibleDC(nullptr), to = CreateCompatibleDC(nullptr);
-    HGDIOBJ oldFrom = SelectObject(from, source), oldTo = SelectObject(to, copy);
-    BitBlt(to, 0, 0, s.cx, s.cy, from, 0, 0, SRCCOPY);
-    SelectObject(from, oldFrom);
-    SelectObject(to, oldTo);
-    DeleteDC(from);
-    DeleteDC(to);
+    BitmapHandle copy = NewBitmap(s.cx > 0 ? s.cx : 1, s.cy > 0 ? s.cy : 1, 24);
+    MemoryDC from, to;
+    SelectedObject fromPicture(from.Get(), source), toPicture(to.Get(), copy.Get());
+    BitBlt(to.Get(), 0, 0, s.cx, s.cy, from.Get(), 0, 0, SRCCOPY);
     return copy;
 }
 
@@ -53,45 +49,18 @@ void PlaySoundFile(const std::string& file) {
 }  // namespace
 
 PictureButton::PictureButton() {
-    for (int i = 0; i < 5; ++i) sources_[i] = NewBitmap(100, 100, 24);
-}
-
-PictureButton::~PictureButton() {
-    if (hwnd_) {
-        SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
-        DestroyWindow(hwnd_);
-    }
-    for (int i = 0; i < 5; ++i) {
-        if (sources_[i]) DeleteObject(sources_[i]);
-        if (composed_[i]) DeleteObject(composed_[i]);
-    }
+    for (BitmapHandle& source : sources_) source = NewBitmap(100, 100, 24);
 }
 
 HWND PictureButton::Create(HWND parent, int x, int y, int id, bool visible) {
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = WindowProc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.hCursor = LoadCursorA(nullptr, IDC_HAND);
-        wc.lpszClassName = kClass;
-        RegisterClassA(&wc);
-        registered = true;
-    }
-    hwnd_ = CreateWindowExA(0, kClass, caption_.c_str(), WS_CHILD | WS_TABSTOP | (visible ? WS_VISIBLE : 0), x, y, 100,
-                            100, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr),
-                            nullptr);
-    SetWindowLongPtrA(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    HWND hwnd = CreateHandle(kClass, 0, caption_, WS_CHILD | WS_TABSTOP | (visible ? WS_VISIBLE : 0), x, y, 100, 100,
+                             parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)));
     Recompose();
     ApplyAutoSize();
-    return hwnd_;
+    return hwnd;
 }
 
-void PictureButton::SetSource(ButtonFace face, HBITMAP picture) {
-    HBITMAP& slot = sources_[int(face)];
-    if (slot) DeleteObject(slot);
-    slot = CopyAs24Bit(picture);
-}
+void PictureButton::SetSource(ButtonFace face, HBITMAP picture) { sources_[int(face)] = CopyAs24Bit(picture); }
 
 void PictureButton::SetDefaultBitmap(HBITMAP picture) {
     SetSource(ButtonFace::Normal, picture);
@@ -126,14 +95,14 @@ void PictureButton::SetAutoSize(bool v) {
 }
 
 void PictureButton::ApplyAutoSize() {
-    if (!autoSize_ || !hwnd_) return;
-    const SIZE s = BitmapSize(composed_[int(ButtonFace::Normal)]);
-    SetWindowPos(hwnd_, nullptr, 0, 0, s.cx, s.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (!autoSize_ || !Handle()) return;
+    const SIZE s = BitmapSize(composed_[int(ButtonFace::Normal)].Get());
+    SetWindowPos(Handle(), nullptr, 0, 0, s.cx, s.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void PictureButton::SetDown(bool v) {
     down_ = v;
-    shown_ = RestingFace(hwnd_ ? IsWindowEnabled(hwnd_) != FALSE : true, down_, useDisabledBitmap_);
+    shown_ = RestingFace(Handle() ? IsWindowEnabled(Handle()) != FALSE : true, down_, useDisabledBitmap_);
     Repaint();
 }
 
@@ -151,17 +120,15 @@ void PictureButton::SetTransparentColor(COLORREF v) {
 
 void PictureButton::SetCaption(const std::string& v) {
     caption_ = v;
-    if (hwnd_) DefWindowProcA(hwnd_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(v.c_str()));  // the window text too
+    if (Handle()) DefaultHandling(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(v.c_str()));  // the window text too
     Recompose();
 }
 
-HFONT PictureButton::MakeFont(int scale) const {
-    HDC screen = GetDC(nullptr);
-    const int height = -MulDiv(fontSize_ * scale, GetDeviceCaps(screen, LOGPIXELSY), 72);
-    ReleaseDC(nullptr, screen);
-    return CreateFontA(height, 0, 0, 0, fontBold_ ? FW_BOLD : FW_NORMAL, fontItalic_, fontUnderline_, FALSE,
+FontHandle PictureButton::MakeFont(int scale) const {
+    const int height = -MulDiv(fontSize_ * scale, GetDeviceCaps(WindowDC().Get(), LOGPIXELSY), 72);
+    return FontHandle(CreateFontA(height, 0, 0, 0, fontBold_ ? FW_BOLD : FW_NORMAL, fontItalic_, fontUnderline_, FALSE,
                        DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
-                       fontName_.c_str());
+                       fontName_.c_str()));
 }
 
 void PictureButton::Recompose() {
@@ -172,70 +139,62 @@ void PictureButton::Recompose() {
 // The source picture with the caption written on it; with smoothed text the caption is written
 // at twice the size on a picture of twice the size, and every 2 × 2 block is averaged back.
 void PictureButton::Compose(ButtonFace face) {
-    HBITMAP source = sources_[int(face)];
-    HBITMAP& target = composed_[int(face)];
-    if (target) DeleteObject(target);
+    const HBITMAP source = sources_[int(face)].Get();
+    BitmapHandle& target = composed_[int(face)];
     target = CopyAs24Bit(source);
     if (caption_.empty()) return;
     const SIZE s = BitmapSize(source);
 
-    HDC dc = CreateCompatibleDC(nullptr);
-    HFONT font = MakeFont(1);
-    HGDIOBJ oldFont = SelectObject(dc, font);
+    MemoryDC dc;
+    const FontHandle font = MakeFont(1);
+    SelectedObject fontInDc(dc.Get(), font.Get());
     SIZE text{};
-    GetTextExtentPoint32A(dc, caption_.c_str(), int(caption_.size()), &text);
+    GetTextExtentPoint32A(dc.Get(), caption_.c_str(), int(caption_.size()), &text);
     const int x = captionCenterX_ ? (s.cx - text.cx) / 2 : captionX_;
     const int y = captionCenterY_ ? (s.cy - text.cy) / 2 : captionY_;
-    HGDIOBJ oldBitmap = SelectObject(dc, target);
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, fontColor_);
+    SelectedObject targetInDc(dc.Get(), target.Get());
+    SetBkMode(dc.Get(), TRANSPARENT);
+    SetTextColor(dc.Get(), fontColor_);
     if (!antialiasedText_) {
-        TextOutA(dc, x, y, caption_.c_str(), int(caption_.size()));
-    } else {
-        void* bigBits = nullptr;
-        HBITMAP big = NewBitmap(2 * s.cx, 2 * s.cy, 24, &bigBits);
-        HDC bigDc = CreateCompatibleDC(nullptr);
-        HGDIOBJ oldBig = SelectObject(bigDc, big);
-        StretchBlt(bigDc, 0, 0, 2 * s.cx, 2 * s.cy, dc, 0, 0, s.cx, s.cy, SRCCOPY);
-        HFONT bigFont = MakeFont(2);
-        HGDIOBJ oldBigFont = SelectObject(bigDc, bigFont);
-        SetBkMode(bigDc, TRANSPARENT);
-        SetTextColor(bigDc, fontColor_);
-        TextOutA(bigDc, 2 * x, 2 * y, caption_.c_str(), int(caption_.size()));
-        GdiFlush();
-        SelectObject(bigDc, oldBigFont);
-        DeleteObject(bigFont);
-        SelectObject(bigDc, oldBig);
-        DeleteDC(bigDc);
-        DIBSECTION section{};
-        GetObjectA(target, sizeof section, &section);
-        const int smallStride = ((s.cx * 3 + 3) & ~3), bigStride = ((2 * s.cx * 3 + 3) & ~3);
-        GdiFlush();
-        AverageHalfSize(static_cast<const uint8_t*>(bigBits), bigStride, static_cast<uint8_t*>(section.dsBm.bmBits),
-                        smallStride, s.cx, s.cy);
-        DeleteObject(big);
+        TextOutA(dc.Get(), x, y, caption_.c_str(), int(caption_.size()));
+        return;
     }
-    SelectObject(dc, oldBitmap);
-    SelectObject(dc, oldFont);
-    DeleteObject(font);
-    DeleteDC(dc);
+    void* bigBits = nullptr;
+    const BitmapHandle big = NewBitmap(2 * s.cx, 2 * s.cy, 24, &bigBits);
+    {
+        MemoryDC bigDc;
+        SelectedObject bigInDc(bigDc.Get(), big.Get());
+        StretchBlt(bigDc.Get(), 0, 0, 2 * s.cx, 2 * s.cy, dc.Get(), 0, 0, s.cx, s.cy, SRCCOPY);
+        const FontHandle bigFont = MakeFont(2);
+        SelectedObject bigFontInDc(bigDc.Get(), bigFont.Get());
+        SetBkMode(bigDc.Get(), TRANSPARENT);
+        SetTextColor(bigDc.Get(), fontColor_);
+        TextOutA(bigDc.Get(), 2 * x, 2 * y, caption_.c_str(), int(caption_.size()));
+        GdiFlush();
+    }
+    DIBSECTION section{};
+    GetObjectA(target.Get(), sizeof section, &section);
+    const int smallStride = ((s.cx * 3 + 3) & ~3), bigStride = ((2 * s.cx * 3 + 3) & ~3);
+    GdiFlush();
+    AverageHalfSize(static_cast<const uint8_t*>(bigBits), bigStride, static_cast<uint8_t*>(section.dsBm.bmBits),
+                    smallStride, s.cx, s.cy);
 }
 
 // The face is put together off screen: the background behind the button first (when the button
 // is transparent), then every face pixel that is not the transparent colour, compared exactly.
 void PictureButton::Draw(HDC dc, ButtonFace face) {
-    HBITMAP picture = composed_[int(face)];
+    const HBITMAP picture = composed_[int(face)].Get();
     const SIZE s = BitmapSize(picture);
     DIBSECTION faceBits{};
     if (s.cx <= 0 || s.cy <= 0 || !GetObjectA(picture, sizeof faceBits, &faceBits) || !faceBits.dsBm.bmBits) return;
     void* canvasBits = nullptr;
-    HBITMAP canvas = NewBitmap(s.cx, s.cy, 24, &canvasBits);
-    HDC canvasDc = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(canvasDc, canvas);
+    const BitmapHandle canvas = NewBitmap(s.cx, s.cy, 24, &canvasBits);
+    MemoryDC canvasDc(dc);
+    SelectedObject canvasInDc(canvasDc.Get(), canvas.Get());
     const int stride = (s.cx * 3 + 3) & ~3;
     if (transparent_) {
         RECT r{0, 0, s.cx, s.cy};
-        DrawThemeParentBackground(hwnd_, canvasDc, &r);
+        DrawThemeParentBackground(Handle(), canvasDc.Get(), &r);
         GdiFlush();
         const uint8_t key[3] = {GetBValue(transparentColor_), GetGValue(transparentColor_), GetRValue(transparentColor_)};
         for (int y = 0; y < s.cy; ++y) {
@@ -247,25 +206,20 @@ void PictureButton::Draw(HDC dc, ButtonFace face) {
     } else {
         memcpy(canvasBits, faceBits.dsBm.bmBits, size_t(stride) * s.cy);
     }
-    BitBlt(dc, 0, 0, s.cx, s.cy, canvasDc, 0, 0, SRCCOPY);
-    SelectObject(canvasDc, old);
-    DeleteDC(canvasDc);
-    DeleteObject(canvas);
+    BitBlt(dc, 0, 0, s.cx, s.cy, canvasDc.Get(), 0, 0, SRCCOPY);
 }
 
 void PictureButton::Show(ButtonFace face) {
     shown_ = face;
-    if (!hwnd_) return;
-    HDC dc = GetDC(hwnd_);
-    Draw(dc, face);
-    ReleaseDC(hwnd_, dc);
+    if (!Handle()) return;
+    Draw(WindowDC(Handle()).Get(), face);
 }
 
 bool PictureButton::MouseInside() const {
     POINT p;
     GetCursorPos(&p);
     RECT r;
-    GetWindowRect(hwnd_, &r);
+    GetWindowRect(Handle(), &r);
     return PtInRect(&r, p) != FALSE;
 }
 
@@ -274,27 +228,22 @@ void PictureButton::Click() {
     Show(ButtonFace::Highlight);
     PlaySoundFile(soundClick_);
     if (OnClick) OnClick();
-    if (hwnd_)
-        SendMessageA(GetParent(hwnd_), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd_), BN_CLICKED),
-                     reinterpret_cast<LPARAM>(hwnd_));
-}
-
-LRESULT CALLBACK PictureButton::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    auto* self = reinterpret_cast<PictureButton*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-    if (!self) return DefWindowProcA(hwnd, msg, wp, lp);
-    return self->HandleMessage(msg, wp, lp);
+    if (HWND hwnd = Handle())
+        SendMessageA(GetParent(hwnd), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(hwnd));
 }
 
 LRESULT PictureButton::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
-    const bool enabled = IsWindowEnabled(hwnd_) != FALSE;
+    const HWND hwnd = Handle();
+    const bool enabled = IsWindowEnabled(hwnd) != FALSE;
     switch (msg) {
         case WM_ERASEBKGND:
             return 1;
         case WM_PAINT: {
             PAINTSTRUCT ps;
-            HDC dc = BeginPaint(hwnd_, &ps);
+            HDC dc = BeginPaint(hwnd, &ps);
             Draw(dc, shown_);
-            EndPaint(hwnd_, &ps);
+            EndPaint(hwnd, &ps);
             return 0;
         }
         case WM_ENABLE:
@@ -304,7 +253,7 @@ LRESULT PictureButton::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_MOUSEMOVE:
             if (!tracking_) {
                 tracking_ = true;
-                TRACKMOUSEEVENT t{sizeof t, TME_LEAVE, hwnd_, 0};
+                TRACKMOUSEEVENT t{sizeof t, TME_LEAVE, hwnd, 0};
                 TrackMouseEvent(&t);
                 PlaySoundFile(soundMouseOver_);
                 Show(FaceOnMouseEnter(enabled, mouseHeld_, useDisabledBitmap_));
@@ -317,13 +266,13 @@ LRESULT PictureButton::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
             if (OnMouseLeave) OnMouseLeave();
             return 0;
         case WM_LBUTTONDOWN:
-            SetCapture(hwnd_);
+            SetCapture(hwnd);
             mouseHeld_ = true;
             Show(ButtonFace::Pressed);
             return 0;
         case WM_LBUTTONUP: {
             const bool wasHeld = mouseHeld_;
-            if (GetCapture() == hwnd_) ReleaseCapture();
+            if (GetCapture() == hwnd) ReleaseCapture();
             mouseHeld_ = false;
             const bool inside = MouseInside();
             Show(FaceOnMouseUp(inside, down_));
@@ -344,18 +293,13 @@ LRESULT PictureButton::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
             SetDown(wp == BST_CHECKED);
             return 0;
         case WM_SETTEXT: {
-            const LRESULT r = DefWindowProcA(hwnd_, msg, wp, lp);
+            const LRESULT r = DefaultHandling(msg, wp, lp);
             caption_ = lp ? reinterpret_cast<const char*>(lp) : "";
             Recompose();
             return r;
         }
-        case WM_NCDESTROY: {
-            HWND hwnd = hwnd_;
-            hwnd_ = nullptr;
-            return DefWindowProcA(hwnd, msg, wp, lp);
-        }
     }
-    return DefWindowProcA(hwnd_, msg, wp, lp);
+    return DefaultHandling(msg, wp, lp);
 }
 
 }  // namespace quelmar

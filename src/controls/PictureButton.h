@@ -10,18 +10,16 @@
 #include <string>
 
 #include "controls/ButtonFaces.h"
+#include "win/ResourceOwners.h"
+#include "win/WindowBase.h"
 
 namespace quelmar {
 
-class PictureButton {
+class PictureButton : public WindowBase {
 public:
     PictureButton();
-    ~PictureButton();
-    PictureButton(const PictureButton&) = delete;
-    PictureButton& operator=(const PictureButton&) = delete;
 
     HWND Create(HWND parent, int x, int y, int id = 0, bool visible = true);
-    HWND Handle() const { return hwnd_; }
 
     // Source pictures: copied; the control takes the picture's size and content. Setting the
     // default picture also fills the disabled one until that is set on its own.
@@ -55,27 +53,27 @@ public:
     const std::string& Caption() const { return caption_; }
     // The face on the screen now, and a composed face (picture with its caption), for tests.
     ButtonFace ShownFace() const { return shown_; }
-    HBITMAP ComposedFace(ButtonFace face) const { return composed_[int(face)]; }
+    HBITMAP ComposedFace(ButtonFace face) const { return composed_[int(face)].Get(); }
 
     std::function<void()> OnClick, OnMouseEnter, OnMouseLeave;
 
+protected:
+    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+
 private:
-    static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
-    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
     void SetSource(ButtonFace face, HBITMAP picture);
     void Recompose();
     void Compose(ButtonFace face);
     void ApplyAutoSize();
-    void Repaint() { if (hwnd_) InvalidateRect(hwnd_, nullptr, TRUE); }
+    void Repaint() { if (Handle()) InvalidateRect(Handle(), nullptr, TRUE); }
     void Show(ButtonFace face);   // draws a face at once
     void Draw(HDC dc, ButtonFace face);
     void Click();
     bool MouseInside() const;
-    HFONT MakeFont(int scale) const;
+    FontHandle MakeFont(int scale) const;
 
-    HWND hwnd_ = nullptr;
-    HBITMAP sources_[5] = {};
-    HBITMAP composed_[5] = {};
+    BitmapHandle sources_[5];
+    BitmapHandle composed_[5];
     bool disabledBitmapSet_ = false;
     bool useDisabledBitmap_ = false;
     bool autoSize_ = true;

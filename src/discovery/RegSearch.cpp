@@ -7,8 +7,6 @@ namespace quelmar {
 
 namespace {
 
-const char kWindowClass[] = "QuelmarRegSearch";
-
 // Enumerates `count` names with RegEnumKeyExA or RegEnumValueA into `names`, growing the buffer
 // when a name does not fit (the UTF-8 name can be longer than the registry's count in UTF-16
 // units). Stops early when the key changed under the enumeration.
@@ -31,30 +29,16 @@ void ListNames(DWORD count, std::vector<char>& buf, std::vector<std::string>& na
 
 }  // namespace
 
-TRegSearch::TRegSearch() {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = WindowProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = kWindowClass;
-    RegisterClassA(&wc);   // fails harmlessly when an earlier searcher registered it
-    window_ = CreateWindowExA(0, kWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
-    if (window_) SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-}
+TRegSearch::TRegSearch()
+    : stopWindow_(WM_REGSEARCH_STOP, [this](WPARAM, LPARAM) {
+          Stopped = true;
+          return LRESULT(0);
+      }) {}
 
-TRegSearch::~TRegSearch() {
-    if (window_) DestroyWindow(window_);
-}
-
-LRESULT CALLBACK TRegSearch::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_REGSEARCH_STOP) {
-        if (auto* self = reinterpret_cast<TRegSearch*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA))) self->Stopped = true;
-        return 0;
-    }
-    return DefWindowProcA(hwnd, msg, wp, lp);
-}
+TRegSearch::~TRegSearch() = default;
 
 void TRegSearch::Stop() {
-    if (window_) SendMessageA(window_, WM_REGSEARCH_STOP, 0, 0);
+    if (HWND window = stopWindow_.Handle()) SendMessageA(window, WM_REGSEARCH_STOP, 0, 0);
     else Stopped = true;   // no window could be made: stop directly rather than never
 }
 

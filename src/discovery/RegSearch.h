@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "win/MessageWindow.h"
+
 namespace quelmar {
 
 constexpr UINT WM_REGSEARCH_STOP = 1435;
@@ -57,13 +59,12 @@ public:
     // Sends WM_REGSEARCH_STOP to the hidden window and returns once it has been handled there.
     void Stop();
 
-    HWND Window() const { return window_; }
+    HWND Window() const { return stopWindow_.Handle(); }
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     void Visit(HKEY parent, const std::string& subKey, const std::string& keyPath, const TRegMatchPredicate& accepts);
 
-    HWND window_ = nullptr;
+    MessageWindow stopWindow_;
     // Enumeration buffers, reused across keys (only one key is enumerated at a time).
     std::vector<char> nameBuffer_;
 };

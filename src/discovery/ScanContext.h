@@ -1,7 +1,7 @@
-// ScanContext.h — what a scan thread reads from its owner (the main window) and how it reports
-// back: the cancel flag, the mode chosen on the options, and the status line it writes and shows
-// through a synchronous call into the main thread. The owner keeps every referenced object alive
-// until the thread IsDone.
+// ScanContext.h — what a scan thread reads from its owner (the uninstall session) and how it
+// reports back: the cancel flag, the mode chosen on the options, and the status line it writes
+// and shows through a synchronous call into the main thread. The owner keeps every referenced
+// object alive until the thread IsDone.
 #pragma once
 #include <atomic>
 #include <functional>
@@ -15,7 +15,7 @@ struct ScanContext {
     // keys; otherwise the whole system drive and the whole registry roots.
     bool Fast;
     std::string& Status;               // FileScanStatus or RegistryScanStatus; written by the thread
-    std::function<void()> ShowStatus;  // copies Status into the window; run on the main thread
+    std::function<void()> ShowStatus;  // shows Status as the detail line; run on the main thread
 };
 
 }  // namespace quelmar

@@ -7,6 +7,7 @@
 #include "base/AsciiText.h"
 #include "win/EnvironmentText.h"
 #include "win/ComInit.h"
+#include "win/ResourceOwners.h"
 #include "win/WideText.h"
 #include "win/WinError.h"
 
@@ -17,13 +18,6 @@ namespace {
 // Large enough for a UTF-8 path of MAX_PATH UTF-16 units.
 constexpr int kPathBuffer = MAX_PATH * 4;
 
-template <typename T>
-struct ComPtr {
-    T* p = nullptr;
-    ~ComPtr() { if (p) p->Release(); }
-    T* operator->() const { return p; }
-};
-
 void Check(HRESULT hr) {
     if (FAILED(hr)) throw QuelmarError(SystemErrorText(DWORD(hr)));
 }
@@ -31,9 +25,9 @@ void Check(HRESULT hr) {
 // Creates the link object and loads the shortcut file into it for reading.
 void LoadLink(const std::string& linkFile, ComPtr<IShellLinkA>& link) {
     Check(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                           reinterpret_cast<void**>(&link.p)));
+                           link.PutVoid()));
     ComPtr<IPersistFile> file;
-    Check(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file.p)));
+    Check(link->QueryInterface(IID_IPersistFile, file.PutVoid()));
     Check(file->Load(ToWide(linkFile).c_str(), STGM_READ));
 }
 
@@ -71,9 +65,9 @@ void GetShellLinkInfo(const std::string& linkFile, TShellLinkInfo& info) {
     info.TargetPath = ExpandEnvironmentText(raw);
     info.FindDataName = fd.cFileName;
 
-    info.Arguments = ReadText(&IShellLinkA::GetArguments, link.p);
-    info.Description = ReadText(&IShellLinkA::GetDescription, link.p);
-    info.WorkingDirectory = ReadText(&IShellLinkA::GetWorkingDirectory, link.p);
+    info.Arguments = ReadText(&IShellLinkA::GetArguments, link.Get());
+    info.Description = ReadText(&IShellLinkA::GetDescription, link.Get());
+    info.WorkingDirectory = ReadText(&IShellLinkA::GetWorkingDirectory, link.Get());
     char icon[kPathBuffer] = {};
     Check(link->GetIconLocation(icon, kPathBuffer, &info.IconIndex));
     info.IconLocation = icon;

@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include "inventory/InstallCheck.h"
+#include "win/ResourceOwners.h"
 
 namespace quelmar {
 
@@ -19,10 +20,9 @@ bool DrawFileIcon(HDC dc, const std::string& file) {
     // count and leave the handles undefined, so both are checked.
     const auto valid = [](HICON h) { return h != nullptr && h != reinterpret_cast<HICON>(1); };
     if (extracted == 0 || extracted == UINT(-1) || !valid(small)) return false;
-    DrawIconEx(dc, 0, 0, valid(large) ? large : small, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
-               0, nullptr, DI_NORMAL);
-    if (valid(large)) DestroyIcon(large);
-    DestroyIcon(small);
+    const IconHandle smallIcon(small), largeIcon(valid(large) ? large : nullptr);
+    DrawIconEx(dc, 0, 0, largeIcon ? largeIcon.Get() : small, GetSystemMetrics(SM_CXSMICON),
+               GetSystemMetrics(SM_CYSMICON), 0, nullptr, DI_NORMAL);
     return true;
 }
 
@@ -42,20 +42,20 @@ std::string IconFilePath(std::string t) {
 
 int AddProgramIcon(HIMAGELIST images, const std::string& displayIcon, const std::string& uninstallString,
                    HICON fallback) {
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, 16, 16);
-    ReleaseDC(nullptr, screen);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    RECT cell{0, 0, 16, 16};
-    FillRect(dc, &cell, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));  // the list's background
-    if (!DrawFileIcon(dc, IconFilePath(displayIcon)) && !DrawFileIcon(dc, IconFilePath(uninstallString)))
-        DrawIconEx(dc, 0, 0, fallback, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0, nullptr, DI_NORMAL);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    const int index = ImageList_Add(images, bitmap, nullptr);
-    DeleteObject(bitmap);
-    return index;
+    BitmapHandle bitmap;
+    {
+        const WindowDC screen;
+        bitmap.Reset(CreateCompatibleBitmap(screen.Get(), 16, 16));
+        const MemoryDC dc(screen.Get());
+        SelectedObject bitmapInDc(dc.Get(), bitmap.Get());
+        RECT cell{0, 0, 16, 16};
+        FillRect(dc.Get(), &cell, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));  // the list's background
+        if (!DrawFileIcon(dc.Get(), IconFilePath(displayIcon)) && !DrawFileIcon(dc.Get(), IconFilePath(uninstallString)))
+            DrawIconEx(dc.Get(), 0, 0, fallback, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0,
+                       nullptr, DI_NORMAL);
+    }
+    // The list copies the picture; ours goes when this returns.
+    return ImageList_Add(images, bitmap.Get(), nullptr);
 }
 
 }  // namespace quelmar

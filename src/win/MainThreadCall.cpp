@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+#include "win/MessageWindow.h"
+
 namespace quelmar {
 
 namespace {
@@ -12,30 +14,24 @@ constexpr UINT WM_RUN_CALL = WM_APP + 0x51;
 std::atomic<HWND> g_window{nullptr};
 std::atomic<DWORD> g_threadId{0};
 
-LRESULT CALLBACK CallWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_RUN_CALL) {
-        try {
-            (*reinterpret_cast<const std::function<void()>*>(lp))();
-        } catch (...) {
-            // Dropped on purpose: see RunOnMainThread.
-        }
-        return 0;
+LRESULT RunCall(WPARAM, LPARAM lp) {
+    try {
+        (*reinterpret_cast<const std::function<void()>*>(lp))();
+    } catch (...) {
+        // Dropped on purpose: see RunOnMainThread.
     }
-    return DefWindowProcA(hwnd, msg, wp, lp);
+    return 0;
 }
 
 }  // namespace
 
 void InitMainThreadCalls() {
     if (g_window.load()) return;
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = CallWindowProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "QuelmarMainThreadCall";
-    RegisterClassA(&wc);
-    HWND w = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    // Never destroyed: workers may call in until the process ends, and a window torn down by a
+    // static destructor after main returns would be torn down on no message loop at all.
+    static MessageWindow* const window = new MessageWindow(WM_RUN_CALL, RunCall);
     g_threadId = GetCurrentThreadId();
-    g_window = w;
+    g_window = window->Handle();
 }
 
 bool IsMainThread() { return g_threadId.load() == GetCurrentThreadId(); }

@@ -11,6 +11,7 @@
 
 #include "app/AppPaths.h"
 #include "app/MainWindow.h"
+#include "support/MainWindowProbe.h"
 #include "support/TestSupport.h"
 #include "win/Controls.h"
 #include "win/IniFile.h"
@@ -83,16 +84,17 @@ void SelectRow(HWND list, int row) {
 TEST(MainWindow, DefaultSettingsWithoutFormStateFile) {
     IniFilesKept kept;
     MainWindow form;
+    MainWindowProbe ui(form);
     ASSERT_TRUE(form.Create("Quelmar.exe"));
     form.Show(SW_SHOWNOACTIVATE);
-    EXPECT_TRUE(IsChecked(form.radioLight));
-    EXPECT_FALSE(IsChecked(form.radioOptimum));
-    EXPECT_FALSE(IsChecked(form.radioStandard));
-    EXPECT_TRUE(IsChecked(form.chkAutoUpdate));
-    EXPECT_FALSE(IsChecked(form.chkRegBackup));
-    EXPECT_EQ(GetWindowTextString(form.editDir), ExecutableFolder() + "Backups");
+    EXPECT_TRUE(IsChecked(ui->radioLight));
+    EXPECT_FALSE(IsChecked(ui->radioOptimum));
+    EXPECT_FALSE(IsChecked(ui->radioStandard));
+    EXPECT_TRUE(IsChecked(ui->chkAutoUpdate));
+    EXPECT_FALSE(IsChecked(ui->chkRegBackup));
+    EXPECT_EQ(GetWindowTextString(ui->editDir), ExecutableFolder() + "Backups");
     EXPECT_EQ(form.ActivePage(), kScanPage);
-    EXPECT_TRUE(IsChecked(form.btnPrograms));
+    EXPECT_TRUE(IsChecked(ui->btnPrograms));
     RECT client;
     GetClientRect(form.Handle(), &client);
     EXPECT_EQ(client.right, 810);
@@ -104,13 +106,14 @@ TEST(MainWindow, SettingsSurviveARestart) {
     IniFilesKept kept;
     {
         MainWindow form;
+        MainWindowProbe ui(form);
         ASSERT_TRUE(form.Create("Quelmar.exe"));
         form.Show(SW_SHOWNOACTIVATE);
-        SetChecked(form.radioLight, false);
-        SetChecked(form.radioOptimum, true);
-        SetChecked(form.chkAutoUpdate, false);
-        SetChecked(form.chkRegBackup, true);
-        SetWindowTextString(form.editDir, "C:\\No Such Folder\\Reg");
+        SetChecked(ui->radioLight, false);
+        SetChecked(ui->radioOptimum, true);
+        SetChecked(ui->chkAutoUpdate, false);
+        SetChecked(ui->chkRegBackup, true);
+        SetWindowTextString(ui->editDir, "C:\\No Such Folder\\Reg");
         form.Close();
     }
     WritePrivateProfileStringA(nullptr, nullptr, nullptr, kFormStateFile);
@@ -121,13 +124,14 @@ TEST(MainWindow, SettingsSurviveARestart) {
         EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
 
     MainWindow again;
+    MainWindowProbe uiAgain(again);
     ASSERT_TRUE(again.Create("Quelmar.exe"));
     again.Show(SW_SHOWNOACTIVATE);
-    EXPECT_FALSE(IsChecked(again.radioLight));
-    EXPECT_TRUE(IsChecked(again.radioOptimum));
-    EXPECT_FALSE(IsChecked(again.chkAutoUpdate));
-    EXPECT_TRUE(IsChecked(again.chkRegBackup));
-    EXPECT_EQ(GetWindowTextString(again.editDir), "C:\\No Such Folder\\Reg") << "kept although it does not exist";
+    EXPECT_FALSE(IsChecked(uiAgain->radioLight));
+    EXPECT_TRUE(IsChecked(uiAgain->radioOptimum));
+    EXPECT_FALSE(IsChecked(uiAgain->chkAutoUpdate));
+    EXPECT_TRUE(IsChecked(uiAgain->chkRegBackup));
+    EXPECT_EQ(GetWindowTextString(uiAgain->editDir), "C:\\No Such Folder\\Reg") << "kept although it does not exist";
 }
 
 TEST(MainWindow, FirstRunIsRecordedOnce) {
@@ -140,40 +144,39 @@ TEST(MainWindow, FirstRunIsRecordedOnce) {
         ini.EraseSection("Settings");
         if (c.stored) ini.WriteString("Settings", "FirstRun", c.stored);
         MainWindow form;
+        MainWindowProbe ui(form);
         ASSERT_TRUE(form.Create("Quelmar.exe"));
-        EXPECT_TRUE(form.FirstShowPending);
+        EXPECT_TRUE(ui.FirstShowPending());
         form.Show(SW_SHOWNOACTIVATE);
-        EXPECT_FALSE(form.FirstShowPending);
+        EXPECT_FALSE(ui.FirstShowPending());
         EXPECT_EQ(ini.ReadString("Settings", "FirstRun", "<absent>"), c.after) << (c.stored ? c.stored : "absent");
     }
 }
 
-TEST(MainWindow, ListsAfterCreation) {
+TEST(MainWindow, SessionListsAfterCreation) {
     MainWindow form;
     ASSERT_TRUE(form.Create("Quelmar.exe"));
-    for (StringList* list : {form.SearchRoots.get(), form.SearchTerms.get(), form.LibraryFindings.get(),
-                             form.FoundFiles.get(), form.FoundFolders.get(), form.FoundShortcuts.get()}) {
-        ASSERT_NE(list, nullptr);
+    UninstallSession& session = form.Session();
+    for (StringList* list : {&session.SearchRoots, &session.SearchTerms, &session.LibraryFindings,
+                             &session.FoundFiles, &session.FoundFolders, &session.FoundShortcuts}) {
         list->Add("C:\\Program Files\\Acme");
         list->Add("c:\\PROGRAM FILES\\acme");
         list->Add("C:\\Alpha");
         ASSERT_EQ(list->Count(), 2u);
         EXPECT_EQ((*list)[0], "C:\\Alpha");
     }
-    for (RegFindingList* list : {form.FoundRegKeys.get(), form.FoundRegValues.get()}) {
-        ASSERT_NE(list, nullptr);
+    for (RegFindingList* list : {&session.FoundRegKeys, &session.FoundRegValues}) {
         list->AddKey(HKEY_CURRENT_USER, "Software\\Acme");
         list->AddKey(HKEY_CURRENT_USER, "SOFTWARE\\acme");
         list->AddKey(HKEY_CURRENT_USER, "Software\\Able");
         ASSERT_EQ(list->Count(), 2u);
         EXPECT_EQ((*list)[0].KeyPath, "Software\\Able");
     }
-    ASSERT_NE(form.WalkResults, nullptr);
-    form.WalkResults->Add("b");
-    form.WalkResults->Add("a");
-    form.WalkResults->Add("b");
-    EXPECT_EQ(form.WalkResults->Count(), 3u);
-    EXPECT_EQ((*form.WalkResults)[0], "b");
+    session.WalkResults.Add("b");
+    session.WalkResults.Add("a");
+    session.WalkResults.Add("b");
+    EXPECT_EQ(session.WalkResults.Count(), 3u);
+    EXPECT_EQ(session.WalkResults[0], "b");
 }
 
 TEST(MainWindow, StartTimerHandsAnExistingFolderToTheFolderUninstall) {
@@ -208,43 +211,52 @@ TEST(MainWindow, StartTimerHandsAnExistingFolderToTheFolderUninstall) {
 
 TEST(MainWindow, NavigationPagesAndPressedStates) {
     MainWindow form;
+    MainWindowProbe ui(form);
     ASSERT_TRUE(form.Create("Quelmar.exe"));
-    const struct { void (MainWindow::*click)(); int page; HWND MainWindow::*down; } steps[] = {
-        {&MainWindow::btnBackupsClick, kBackupsPage, &MainWindow::btnBackups},
-        {&MainWindow::btnSettingsClick, kSettingsPage, &MainWindow::btnSettings},
-        {&MainWindow::btnProgramsClick, kScanPage, &MainWindow::btnPrograms},
-        {&MainWindow::btnSettingsClick, kSettingsPage, &MainWindow::btnSettings},
-        {&MainWindow::btnViewProgramListClick, kScanPage, &MainWindow::btnPrograms},
+    const struct { void (MainWindow::*click)(); int page; HWND MainWindowControls::*down; } steps[] = {
+        {&MainWindow::btnBackupsClick, kBackupsPage, &MainWindowControls::btnBackups},
+        {&MainWindow::btnSettingsClick, kSettingsPage, &MainWindowControls::btnSettings},
+        {&MainWindow::btnProgramsClick, kScanPage, &MainWindowControls::btnPrograms},
+        {&MainWindow::btnSettingsClick, kSettingsPage, &MainWindowControls::btnSettings},
+        {&MainWindow::btnViewProgramListClick, kScanPage, &MainWindowControls::btnPrograms},
     };
     for (const auto& s : steps) {
         (form.*s.click)();
         EXPECT_EQ(form.ActivePage(), s.page);
-        for (int i = 0; i < 6; ++i) EXPECT_EQ(IsVisible(form.Pages[i]), i == s.page);
-        for (HWND b : {form.btnPrograms, form.btnBackups, form.btnSettings}) EXPECT_EQ(IsChecked(b), b == form.*s.down);
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(IsVisible(ui->Pages[i]), i == s.page);
+        for (HWND b : {ui->btnPrograms, ui->btnBackups, ui->btnSettings}) EXPECT_EQ(IsChecked(b), b == ui.Controls().*s.down);
     }
-    // A real click on a navigation button goes through the window's procedure.
-    SendMessageA(form.btnBackups, BM_CLICK, 0, 0);
-    EXPECT_EQ(form.ActivePage(), kBackupsPage);
+    // Real clicks go through the window's procedure to the handler bound to each control.
+    const struct { HWND MainWindowControls::*button; int page; } clicks[] = {
+        {&MainWindowControls::btnBackups, kBackupsPage},    {&MainWindowControls::btnFixNow, kScanPage},
+        {&MainWindowControls::btnSettings, kSettingsPage}, {&MainWindowControls::btnViewProgramList, kScanPage},
+        {&MainWindowControls::btnSettings, kSettingsPage}, {&MainWindowControls::btnPrograms, kScanPage},
+    };
+    for (const auto& c : clicks) {
+        SendMessageA(ui.Controls().*c.button, BM_CLICK, 0, 0);
+        EXPECT_EQ(form.ActivePage(), c.page);
+    }
 
     form.DisableNavigation();
-    for (HWND b : {form.btnPrograms, form.btnBackups, form.btnSettings}) EXPECT_FALSE(IsWindowEnabled(b));
+    for (HWND b : {ui->btnPrograms, ui->btnBackups, ui->btnSettings}) EXPECT_FALSE(IsWindowEnabled(b));
     form.EnableNavigation();
-    for (HWND b : {form.btnPrograms, form.btnBackups, form.btnSettings}) EXPECT_TRUE(IsWindowEnabled(b));
+    for (HWND b : {ui->btnPrograms, ui->btnBackups, ui->btnSettings}) EXPECT_TRUE(IsWindowEnabled(b));
 }
 
 TEST(MainWindow, ResizeKeepsButtonsAtTheLowerRight) {
     MainWindow form;
+    MainWindowProbe ui(form);
     ASSERT_TRUE(form.Create("Quelmar.exe"));
     for (SIZE size : {SIZE{1000, 700}, SIZE{700, 500}}) {
         SetWindowPos(form.Handle(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
         RECT page;
-        GetClientRect(form.Pages[0], &page);
+        GetClientRect(ui->Pages[0], &page);
         const int W = page.right, H = page.bottom;
         const struct { HWND control; int left; int top; } expected[] = {
-            {form.btnFixNow, W - 214, H - 72},         {form.btnUninstallProgram, W - 132, H - 86},
-            {form.btnDeleteProgram, W - 132, H - 50},  {form.btnRestoreBackup, W - 134, H - 40},
-            {form.btnDeleteBackup, W - 268, H - 40},   {form.btnViewProgramList, W - 98, -1},
-            {form.btnBackupNow, W - 267, -1},           {form.btnRestoreNow, W - 136, -1},
+            {ui->btnFixNow, W - 214, H - 72},         {ui->btnUninstallProgram, W - 132, H - 86},
+            {ui->btnDeleteProgram, W - 132, H - 50},  {ui->btnRestoreBackup, W - 134, H - 40},
+            {ui->btnDeleteBackup, W - 268, H - 40},   {ui->btnViewProgramList, W - 98, -1},
+            {ui->btnBackupNow, W - 267, -1},           {ui->btnRestoreNow, W - 136, -1},
         };
         for (const auto& e : expected) {
             const RECT r = ControlRect(e.control);
@@ -269,49 +281,51 @@ TEST(MainWindow, ProgramListCountersAndRebuildMessage) {
                                                      {"InstallDate", "20091201"}});
     SeededUninstallEntry bad(UniqueName("QmBad"), {{"DisplayName", "QmBad Program"}, {"UninstallString", dir / "gone.exe"}});
     MainWindow form;
+    MainWindowProbe ui(form);
     ASSERT_TRUE(form.Create("Quelmar.exe"));
-    const int goodRow = RowOf(form.UninstallList, "QmGood Program");
+    const int goodRow = RowOf(ui->UninstallList, "QmGood Program");
     ASSERT_GE(goodRow, 0);
-    EXPECT_EQ(ItemText(form.UninstallList, goodRow, 1), dir / "u.exe");
-    EXPECT_EQ(ItemText(form.UninstallList, goodRow, 2), "1st of December, 2009");
-    ASSERT_GE(RowOf(form.UninstallList, "QmBad Program"), 0);
-    EXPECT_TRUE(form.ProgramAt(RowOf(form.UninstallList, "QmBad Program"))->Record.Broken);
+    EXPECT_EQ(ItemText(ui->UninstallList, goodRow, 1), dir / "u.exe");
+    EXPECT_EQ(ItemText(ui->UninstallList, goodRow, 2), "1st of December, 2009");
+    ASSERT_GE(RowOf(ui->UninstallList, "QmBad Program"), 0);
+    EXPECT_TRUE(form.ProgramAt(RowOf(ui->UninstallList, "QmBad Program"))->Record.Broken);
     // Icons are drawn as rows are first shown; asking for a row's image draws it once.
     LVITEMA image{};
     image.mask = LVIF_IMAGE;
     image.iItem = goodRow;
-    ASSERT_TRUE(ListView_GetItem(form.UninstallList, &image));
-    const int drawn = ImageList_GetImageCount(form.StartupImageList);
+    ASSERT_TRUE(ListView_GetItem(ui->UninstallList, &image));
+    const int drawn = ImageList_GetImageCount(ui.ProgramImages());
     EXPECT_GE(image.iImage, 0);
     EXPECT_LT(image.iImage, drawn);
-    ListView_GetItem(form.UninstallList, &image);
-    EXPECT_EQ(ImageList_GetImageCount(form.StartupImageList), drawn);
+    ListView_GetItem(ui->UninstallList, &image);
+    EXPECT_EQ(ImageList_GetImageCount(ui.ProgramImages()), drawn);
 
-    const std::string warning = GetWindowTextString(form.lblWarning);
+    const std::string warning = GetWindowTextString(ui->lblWarning);
     EXPECT_NE(warning.find(" programs cannot be uninstalled correctly!"), std::string::npos) << warning;
-    for (HWND c : {form.lblWarning, form.shapeWarn, form.panelWarn, form.btnFixNow}) EXPECT_TRUE(IsVisible(c));
+    for (HWND c : {ui->lblWarning, ui->shapeWarn, ui->panelWarn, ui->btnFixNow}) EXPECT_TRUE(IsVisible(c));
 
     // The monitor's message rebuilds, unless an operation of the window is running.
-    const int rows = ListView_GetItemCount(form.UninstallList);
+    const int rows = ListView_GetItemCount(ui->UninstallList);
     SeededUninstallEntry later(UniqueName("QmLater"), {{"DisplayName", "QmLater Program"}});
-    form.Busy = true;
+    form.Session().Busy = true;
     SendMessageA(form.Handle(), WM_REGMONITOR_CHANGE, 0, 0);
-    EXPECT_EQ(RowOf(form.UninstallList, "QmLater Program"), -1);
-    form.Busy = false;
+    EXPECT_EQ(RowOf(ui->UninstallList, "QmLater Program"), -1);
+    form.Session().Busy = false;
     SendMessageA(form.Handle(), WM_REGMONITOR_CHANGE, 0, 0);
-    EXPECT_GE(RowOf(form.UninstallList, "QmLater Program"), 0);
-    EXPECT_EQ(ListView_GetItemCount(form.UninstallList), rows + 1);
+    EXPECT_GE(RowOf(ui->UninstallList, "QmLater Program"), 0);
+    EXPECT_EQ(ListView_GetItemCount(ui->UninstallList), rows + 1);
 }
 
 TEST(MainWindow, WarningHiddenWithoutBrokenEntries) {
     // The test prefix holds only what tests seed; a correct entry alone gives no warning.
     MainWindow form;
+    MainWindowProbe ui(form);
     ASSERT_TRUE(form.Create("Quelmar.exe"));
     bool anyBroken = false;
-    for (int i = 0; i < ListView_GetItemCount(form.UninstallList); ++i) anyBroken |= form.ProgramAt(i)->Record.Broken;
+    for (int i = 0; i < ListView_GetItemCount(ui->UninstallList); ++i) anyBroken |= form.ProgramAt(i)->Record.Broken;
     if (anyBroken) GTEST_SKIP() << "the prefix holds a broken entry of another test";
-    for (HWND c : {form.lblWarning, form.shapeWarn, form.panelWarn, form.btnFixNow}) EXPECT_FALSE(IsVisible(c));
-    EXPECT_EQ(GetWindowTextString(form.lblInvalid), "0 INCORRECTLY Installed Programs Found");
+    for (HWND c : {ui->lblWarning, ui->shapeWarn, ui->panelWarn, ui->btnFixNow}) EXPECT_FALSE(IsVisible(c));
+    EXPECT_EQ(GetWindowTextString(ui->lblInvalid), "0 INCORRECTLY Installed Programs Found");
 }
 
 TEST(MainWindow, DetailsFollowTheSelection) {
@@ -325,42 +339,43 @@ TEST(MainWindow, DetailsFollowTheSelection) {
     SeededUninstallEntry emptyUrl(UniqueName("QmEmptyUrl"), {{"DisplayName", "QmEmptyUrl"}, {"URLInfoAbout", ""}});
     SeededUninstallEntry pathUrl(UniqueName("QmPathUrl"), {{"DisplayName", "QmPathUrl"}, {"URLInfoAbout", "C:\\x.exe"}});
     MainWindow form;
+    MainWindowProbe ui(form);
     ASSERT_TRUE(form.Create("Quelmar.exe"));
-    EXPECT_EQ(GetWindowTextString(form.lblProgName), "N/A");
-    EXPECT_FALSE(IsVisible(form.imgOK));
-    EXPECT_FALSE(IsVisible(form.imgNotOK));
+    EXPECT_EQ(GetWindowTextString(ui->lblProgName), "N/A");
+    EXPECT_FALSE(IsVisible(ui->imgOK));
+    EXPECT_FALSE(IsVisible(ui->imgNotOK));
 
-    SelectRow(form.UninstallList, RowOf(form.UninstallList, "QmWeb"));
-    EXPECT_EQ(GetWindowTextString(form.lblProgName), "QmWeb");
-    EXPECT_EQ(GetWindowTextString(form.lblPublisher), "Acme");
-    EXPECT_EQ(GetWindowTextString(form.lblVersion), "2.0");
-    EXPECT_EQ(GetWindowTextString(form.lblInstallDate), "05/03/2010");
-    EXPECT_EQ(GetWindowTextString(form.lblURL), "https://acme.example");
-    EXPECT_EQ(GetWindowTextString(form.lblLocation), dir.Path());
+    SelectRow(ui->UninstallList, RowOf(ui->UninstallList, "QmWeb"));
+    EXPECT_EQ(GetWindowTextString(ui->lblProgName), "QmWeb");
+    EXPECT_EQ(GetWindowTextString(ui->lblPublisher), "Acme");
+    EXPECT_EQ(GetWindowTextString(ui->lblVersion), "2.0");
+    EXPECT_EQ(GetWindowTextString(ui->lblInstallDate), "05/03/2010");
+    EXPECT_EQ(GetWindowTextString(ui->lblURL), "https://acme.example");
+    EXPECT_EQ(GetWindowTextString(ui->lblLocation), dir.Path());
     EXPECT_TRUE(form.UrlLinkLook());
-    EXPECT_TRUE(IsVisible(form.imgOK));
-    EXPECT_FALSE(IsVisible(form.imgNotOK));
+    EXPECT_TRUE(IsVisible(ui->imgOK));
+    EXPECT_FALSE(IsVisible(ui->imgNotOK));
 
     // The uninstaller deleted after the build: the details re-test, the row keeps its colour.
     DeleteFileA((dir / "u.exe").c_str());
-    SelectRow(form.UninstallList, RowOf(form.UninstallList, "QmBare"));
-    EXPECT_TRUE(IsVisible(form.imgNotOK));
-    EXPECT_FALSE(IsVisible(form.imgOK));
+    SelectRow(ui->UninstallList, RowOf(ui->UninstallList, "QmBare"));
+    EXPECT_TRUE(IsVisible(ui->imgNotOK));
+    EXPECT_FALSE(IsVisible(ui->imgOK));
     EXPECT_FALSE(form.SelectedProgram()->Record.Broken);
-    EXPECT_EQ(GetWindowTextString(form.lblURL), "N/A");
-    EXPECT_EQ(GetWindowTextString(form.lblLocation), "");
+    EXPECT_EQ(GetWindowTextString(ui->lblURL), "N/A");
+    EXPECT_EQ(GetWindowTextString(ui->lblLocation), "");
     EXPECT_FALSE(form.UrlLinkLook());
 
-    SelectRow(form.UninstallList, RowOf(form.UninstallList, "QmEmptyUrl"));
-    EXPECT_EQ(GetWindowTextString(form.lblURL), "");
+    SelectRow(ui->UninstallList, RowOf(ui->UninstallList, "QmEmptyUrl"));
+    EXPECT_EQ(GetWindowTextString(ui->lblURL), "");
     EXPECT_FALSE(form.UrlLinkLook());
-    SelectRow(form.UninstallList, RowOf(form.UninstallList, "QmPathUrl"));
-    EXPECT_EQ(GetWindowTextString(form.lblURL), "C:\\x.exe");
+    SelectRow(ui->UninstallList, RowOf(ui->UninstallList, "QmPathUrl"));
+    EXPECT_EQ(GetWindowTextString(ui->lblURL), "C:\\x.exe");
     EXPECT_FALSE(form.UrlLinkLook()) << "a path from the registry is shown, never opened";
 
     form.BuildProgramList();
-    EXPECT_EQ(GetWindowTextString(form.lblProgName), "N/A");
-    EXPECT_FALSE(IsVisible(form.imgNotOK));
+    EXPECT_EQ(GetWindowTextString(ui->lblProgName), "N/A");
+    EXPECT_FALSE(IsVisible(ui->imgNotOK));
 }
 
 TEST(MainWindow, SortingByColumns) {
@@ -370,11 +385,12 @@ TEST(MainWindow, SortingByColumns) {
                                                    {"UninstallString", "c"}});
     SeededUninstallEntry c(UniqueName("QmSortC"), {{"DisplayName", "QmSort Gamma"}, {"UninstallString", "a"}});
     MainWindow form;
+    MainWindowProbe ui(form);
     ASSERT_TRUE(form.Create("Quelmar.exe"));
     const auto order = [&] {
         std::vector<std::string> names;
-        for (int i = 0; i < ListView_GetItemCount(form.UninstallList); ++i) {
-            const std::string name = ItemText(form.UninstallList, i, 0);
+        for (int i = 0; i < ListView_GetItemCount(ui->UninstallList); ++i) {
+            const std::string name = ItemText(ui->UninstallList, i, 0);
             if (name.rfind("QmSort", 0) == 0 || name.rfind("qmsort", 0) == 0) names.push_back(name);
         }
         return names;
@@ -394,8 +410,8 @@ TEST(MainWindow, SortingByColumns) {
 
     form.BuildProgramList();
     EXPECT_EQ(order(), registryOrder) << "a rebuild shows the registry's order";
-    EXPECT_EQ(form.SortColumn, 1);
-    EXPECT_TRUE(form.SortAscending);
+    EXPECT_EQ(ui.SortColumn(), 1);
+    EXPECT_TRUE(ui.SortAscending());
 }
 
 #include "support/DialogDriver.h"
@@ -409,4 +425,50 @@ TEST(MainWindow, MissingPrivilegesNoticeCanBeDeclined) {
     EXPECT_TRUE(seen.appeared);
     EXPECT_TRUE(seen.answered);
     EXPECT_TRUE(IsWindow(form.Handle()));
+}
+
+TEST(MainWindow, IsTheViewOfItsUninstallSession) {
+    MainWindow form;
+    MainWindowProbe ui(form);
+    ASSERT_TRUE(form.Create("Quelmar.exe"));
+    UninstallSession& session = form.Session();
+
+    const struct { HWND MainWindowControls::*checked; UninstallMode mode; } modes[] = {
+        {&MainWindowControls::radioOptimum, UninstallMode::Thorough},
+        {&MainWindowControls::radioStandard, UninstallMode::Standard},
+        {&MainWindowControls::radioLight, UninstallMode::Complete},
+    };
+    for (const auto& m : modes) {
+        for (HWND radio : {ui->radioLight, ui->radioOptimum, ui->radioStandard})
+            SetChecked(radio, radio == ui.Controls().*m.checked);
+        EXPECT_EQ(form.ChosenMode(), m.mode);
+    }
+
+    const HWND navigation[] = {ui->btnPrograms, ui->btnBackups, ui->btnSettings};
+    {
+        auto running = session.Begin();
+        for (HWND b : navigation) EXPECT_FALSE(IsWindowEnabled(b));
+        // A step's status lines reach the Scanning page; the restore point's worker reads the
+        // status line while the main thread waits for it.
+        std::string statusDuring;
+        session.RestorePointRequest = [&](const std::string&) { statusDuring = GetWindowTextString(ui->lblStatus); };
+        session.MakeRestorePoint("Acme Tool");
+        EXPECT_EQ(statusDuring, "Creating System Restore checkpoint...");
+        EXPECT_EQ(GetWindowTextString(ui->lblStatus), "Currently scanning:");
+        session.FileScanStatus = "File: C:\\Acme\\tool.exe";
+        session.ShowFileScanStatus();
+        EXPECT_EQ(GetWindowTextString(ui->lblCurrent), "File: C:\\Acme\\tool.exe");
+
+        // The Cancel button, clicked for real.
+        SendMessageA(ui->imgCancel, BM_CLICK, 0, 0);
+        EXPECT_TRUE(session.CancelRequested);
+        EXPECT_FALSE(IsVisible(ui->imgCancel));
+        EXPECT_EQ(GetWindowTextString(ui->lblStatus), "Please wait, stopping scan...");
+    }
+    EXPECT_FALSE(session.Busy);
+    for (HWND b : navigation) EXPECT_TRUE(IsWindowEnabled(b));
+
+    DialogDriver driver(ClickButton(IDYES));
+    EXPECT_EQ(form.Ask({"Confirm Uninstall", "Are you sure?", "Really.", tmButtonsYesNo, tmIconQuestion}), tmAnswerYes);
+    EXPECT_TRUE(driver.Finish().HasText("Are you sure?"));
 }

@@ -15,6 +15,7 @@
 #include "backup/BackupThread.h"
 #include "engine/RemnantRemoval.h"
 #include "support/DialogDriver.h"
+#include "support/MainWindowProbe.h"
 #include "support/Snapshots.h"
 #include "support/TestSupport.h"
 #include "win/Controls.h"
@@ -75,8 +76,8 @@ protected:
     // Selects the backup's row of the page; false when it is not listed.
     bool SelectBackup(const std::string& name) {
         form_.btnBackupsClick();
-        const int row = RowOf(form_.Backups, name);
-        if (row >= 0) SelectRow(form_.Backups, row);
+        const int row = RowOf(MainWindowProbe(form_)->Backups, name);
+        if (row >= 0) SelectRow(MainWindowProbe(form_)->Backups, row);
         return row >= 0;
     }
 
@@ -150,10 +151,10 @@ TEST_F(BackupsPageTest, RestoreBringsBackExactlyWhatTheBackupHolds) {
     settings.DeleteValue("Size");
     settings.Close();
     form_.BuildProgramList();
-    ASSERT_EQ(RowOf(form_.UninstallList, program), -1);
+    ASSERT_EQ(RowOf(MainWindowProbe(form_)->UninstallList, program), -1);
 
     ASSERT_TRUE(SelectBackup(program));
-    EXPECT_FALSE(CellText(form_.Backups, RowOf(form_.Backups, program), 1).empty()) << "the backup date";
+    EXPECT_FALSE(CellText(MainWindowProbe(form_)->Backups, RowOf(MainWindowProbe(form_)->Backups, program), 1).empty()) << "the backup date";
     const auto seen = Click(&MainWindow::RestoreBackupClick, {ClickButton(IDYES), ClickButton(IDOK)});
     ASSERT_TRUE(seen[0].appeared);
     EXPECT_EQ(seen[0].caption, "Confirm Restore");
@@ -170,9 +171,9 @@ TEST_F(BackupsPageTest, RestoreBringsBackExactlyWhatTheBackupHolds) {
     EXPECT_EQ(SnapshotKey(HKEY_CURRENT_USER, keyPath_), keysBefore);
     EXPECT_FALSE(FolderExists(backup.Folder));
     EXPECT_TRUE(ProgramBackupStore().ReadIndex().empty());
-    EXPECT_EQ(RowOf(form_.Backups, program), -1);
-    EXPECT_GE(RowOf(form_.UninstallList, program), 0) << "the list of programs is built again";
-    EXPECT_FALSE(form_.Busy);
+    EXPECT_EQ(RowOf(MainWindowProbe(form_)->Backups, program), -1);
+    EXPECT_GE(RowOf(MainWindowProbe(form_)->UninstallList, program), 0) << "the list of programs is built again";
+    EXPECT_FALSE(form_.Session().Busy);
     EXPECT_TRUE(IsWindowEnabled(form_.Handle()));
 }
 
@@ -201,7 +202,7 @@ TEST_F(BackupsPageTest, ARestoreThatFailsKeepsTheBackupAndSaysWhat) {
     EXPECT_EQ(ReadFileBytes(work_ / "app\\free.txt"), "free") << "the rest is still restored";
     EXPECT_EQ(SnapshotFolder(backup.Folder).count("1"), 1u) << "the backup stays whole";
     ASSERT_EQ(ProgramBackupStore().ReadIndex().size(), 1u);
-    EXPECT_GE(RowOf(form_.Backups, "QmReadOnly"), 0);
+    EXPECT_GE(RowOf(MainWindowProbe(form_)->Backups, "QmReadOnly"), 0);
 
     // Once the obstacle is gone, the same backup restores and goes.
     SetFileAttributesA((work_ / "app\\locked.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -234,7 +235,7 @@ TEST_F(BackupsPageTest, DeleteAsksThenRemovesFolderAndRow) {
     EXPECT_TRUE(deleteNo[0].HasText("Please note, you will NOT be able to undo the uninstallation process if you continue."));
     EXPECT_TRUE(FolderExists(backup.Folder));
     EXPECT_EQ(ProgramBackupStore().ReadIndex().size(), 1u);
-    EXPECT_GE(RowOf(form_.Backups, "QmDelete"), 0);
+    EXPECT_GE(RowOf(MainWindowProbe(form_)->Backups, "QmDelete"), 0);
 
     const auto seen = Click(&MainWindow::DeleteBackupClick, {ClickButton(IDYES), ClickButton(IDOK)});
     EXPECT_EQ(seen[1].caption, "Backup Removed");
@@ -243,7 +244,7 @@ TEST_F(BackupsPageTest, DeleteAsksThenRemovesFolderAndRow) {
         "The backup has been removed from the disk. Your list of backups has been automatically updated."));
     EXPECT_FALSE(FolderExists(backup.Folder));
     EXPECT_TRUE(ProgramBackupStore().ReadIndex().empty());
-    EXPECT_EQ(RowOf(form_.Backups, "QmDelete"), -1);
+    EXPECT_EQ(RowOf(MainWindowProbe(form_)->Backups, "QmDelete"), -1);
     EXPECT_EQ(ReadFileBytes(work_ / "a.txt"), "a") << "deleting a backup restores nothing";
 }
 
@@ -257,7 +258,7 @@ TEST_F(BackupsPageTest, AListedFolderOutsideTheStoreIsNeverDeleted) {
     EXPECT_EQ(seen[1].caption, "Backup Removed");
     EXPECT_NE(TextWith(seen[1], "is not in the backup store"), "");
     EXPECT_EQ(ReadFileBytes(work_ / "elsewhere\\keep.txt"), "keep");
-    EXPECT_EQ(RowOf(form_.Backups, "QmElsewhere"), -1);
+    EXPECT_EQ(RowOf(MainWindowProbe(form_)->Backups, "QmElsewhere"), -1);
 }
 
 TEST_F(BackupsPageTest, TheListReadsEveryRowWhateverWroteIt) {
@@ -271,19 +272,19 @@ TEST_F(BackupsPageTest, TheListReadsEveryRowWhateverWroteIt) {
         if (r.date) index.WriteString("Date", r.name, r.date);
     }
     form_.btnBackupsClick();
-    EXPECT_EQ(Captions(form_.Backups), (std::vector<std::string>{"Point", "Comma", "Garbled", "NoDate", "Midnight", "Last"}));
-    const std::string point = CellText(form_.Backups, 0, 1);
+    EXPECT_EQ(Captions(MainWindowProbe(form_)->Backups), (std::vector<std::string>{"Point", "Comma", "Garbled", "NoDate", "Midnight", "Last"}));
+    const std::string point = CellText(MainWindowProbe(form_)->Backups, 0, 1);
     EXPECT_FALSE(point.empty());
-    EXPECT_EQ(CellText(form_.Backups, 1, 1), point) << "a comma is read as the decimal separator";
-    EXPECT_EQ(CellText(form_.Backups, 2, 1), "");
-    EXPECT_EQ(CellText(form_.Backups, 3, 1), "");
-    EXPECT_EQ(CellText(form_.Backups, 4, 1), point.substr(0, point.find(' '))) << "midnight shows the date alone";
-    EXPECT_FALSE(CellText(form_.Backups, 5, 1).empty());
+    EXPECT_EQ(CellText(MainWindowProbe(form_)->Backups, 1, 1), point) << "a comma is read as the decimal separator";
+    EXPECT_EQ(CellText(MainWindowProbe(form_)->Backups, 2, 1), "");
+    EXPECT_EQ(CellText(MainWindowProbe(form_)->Backups, 3, 1), "");
+    EXPECT_EQ(CellText(MainWindowProbe(form_)->Backups, 4, 1), point.substr(0, point.find(' '))) << "midnight shows the date alone";
+    EXPECT_FALSE(CellText(MainWindowProbe(form_)->Backups, 5, 1).empty());
 
     index.EraseSection("Backups");
     index.EraseSection("Date");
     form_.btnBackupsClick();
-    EXPECT_EQ(ListView_GetItemCount(form_.Backups), 0);
+    EXPECT_EQ(ListView_GetItemCount(MainWindowProbe(form_)->Backups), 0);
 }
 
 TEST_F(BackupsPageTest, LongWorkRunsBehindTheWaitWindow) {

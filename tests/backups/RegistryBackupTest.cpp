@@ -16,6 +16,7 @@
 #include "base/AsciiText.h"
 #include "engine/RegistryBackup.h"
 #include "support/DialogDriver.h"
+#include "support/MainWindowProbe.h"
 #include "support/Snapshots.h"
 #include "support/TestSupport.h"
 #include "win/Controls.h"
@@ -115,7 +116,7 @@ TEST_F(RegistryBackupTest, WholeRegistryIntoAMissingFolderAndBack) {
     const RegistryTree before = SnapshotKey(HKEY_CURRENT_USER, keyPath_);
 
     const std::string folder = work_ / "not\\there\\yet";
-    SetWindowTextString(form_.editDir, folder);
+    SetWindowTextString(MainWindowProbe(form_)->editDir, folder);
     const auto made = Click(&MainWindow::BackupRegistryClick, {ClickButton(IDOK)});
     ASSERT_TRUE(made[0].appeared);
     EXPECT_TRUE(made[0].HasText("Backup created!"));
@@ -191,7 +192,7 @@ TEST_F(RegistryBackupTest, ArchivesThatCannotBeUsedChangeNothingAndSayWhy) {
 TEST_F(RegistryBackupTest, AFolderThatCannotBeMadeIsNamed) {
     ASSERT_TRUE(WriteFileText(work_ / "a file", "in the way"));
     const std::string folder = work_ / "a file\\backups";
-    SetWindowTextString(form_.editDir, folder);
+    SetWindowTextString(MainWindowProbe(form_)->editDir, folder);
     const auto seen = Click(&MainWindow::BackupRegistryClick, {ClickButton(IDOK)});
     EXPECT_EQ(seen[0].caption, "Backup Failed");
     EXPECT_TRUE(seen[0].HasText("The registry backup could not be created."));

@@ -33,19 +33,6 @@ private:
     std::string old_;
 };
 
-class ScopedCurrentFolder {
-public:
-    explicit ScopedCurrentFolder(const std::string& folder) {
-        char old[MAX_PATH * 4];
-        old_.assign(old, GetCurrentDirectoryA(sizeof old, old));
-        SetCurrentDirectoryA(folder.c_str());
-    }
-    ~ScopedCurrentFolder() { SetCurrentDirectoryA(old_.c_str()); }
-
-private:
-    std::string old_;
-};
-
 void CopyFixture(const std::string& name, const std::string& folder) {
     ASSERT_TRUE(CopyFileA((ProgramFolder() + name).c_str(), (folder + name).c_str(), FALSE)) << name;
 }

@@ -9,6 +9,7 @@
 #include "inventory/RegMonitorThread.h"
 #include "support/TestSupport.h"
 #include "win/MessagePump.h"
+#include "win/MessageWindow.h"
 #include "win/RegKey.h"
 
 using namespace quelmar;
@@ -19,17 +20,7 @@ namespace {
 // A message-only window counting WM_REGMONITOR_CHANGE.
 class MessageCounter {
 public:
-    MessageCounter() {
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = Proc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "QmMonitorCounter";
-        RegisterClassA(&wc);
-        hwnd_ = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
-        SetWindowLongPtrA(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    }
-    ~MessageCounter() { DestroyWindow(hwnd_); }
-    HWND Handle() const { return hwnd_; }
+    HWND Handle() const { return window_.Handle(); }
     int Count() const { return count_; }
     std::string LastKey() const { return lastKey_; }
 
@@ -43,18 +34,13 @@ public:
     }
 
 private:
-    static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
-        auto* self = reinterpret_cast<MessageCounter*>(GetWindowLongPtrA(h, GWLP_USERDATA));
-        if (m == WM_REGMONITOR_CHANGE && self) {
-            ++self->count_;
-            self->lastKey_ = reinterpret_cast<const char*>(l);
-            return 0;
-        }
-        return DefWindowProcA(h, m, w, l);
-    }
-    HWND hwnd_;
     int count_ = 0;
     std::string lastKey_;
+    MessageWindow window_{WM_REGMONITOR_CHANGE, [this](WPARAM, LPARAM l) {
+                              ++count_;
+                              lastKey_ = reinterpret_cast<const char*>(l);
+                              return LRESULT(0);
+                          }};
 };
 
 std::shared_ptr<TRegMonitorThread> StartMonitor(HWND window, const std::string& key) {

@@ -119,4 +119,12 @@ ScopedEnvironment::ScopedEnvironment(const std::string& name, const std::string&
 
 ScopedEnvironment::~ScopedEnvironment() { SetEnvironmentVariableA(name_.c_str(), had_ ? old_.c_str() : nullptr); }
 
+ScopedCurrentFolder::ScopedCurrentFolder(const std::string& folder) {
+    char old[MAX_PATH * 4];
+    old_.assign(old, GetCurrentDirectoryA(sizeof old, old));
+    SetCurrentDirectoryA(folder.c_str());
+}
+
+ScopedCurrentFolder::~ScopedCurrentFolder() { SetCurrentDirectoryA(old_.c_str()); }
+
 }  // namespace quelmar::test

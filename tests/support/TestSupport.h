@@ -84,4 +84,16 @@ private:
     bool had_;
 };
 
+// Makes a folder the current folder for one scope and puts the old one back.
+class ScopedCurrentFolder {
+public:
+    explicit ScopedCurrentFolder(const std::string& folder);
+    ~ScopedCurrentFolder();
+    ScopedCurrentFolder(const ScopedCurrentFolder&) = delete;
+    ScopedCurrentFolder& operator=(const ScopedCurrentFolder&) = delete;
+
+private:
+    std::string old_;
+};
+
 }  // namespace quelmar::test

@@ -18,6 +18,7 @@
 #include "app/UpdateWindow.h"
 #include "support/DialogSeries.h"
 #include "support/KeptFile.h"
+#include "support/MainWindowProbe.h"
 #include "support/TestSupport.h"
 #include "win/Controls.h"
 #include "win/IniFile.h"
@@ -286,7 +287,7 @@ TEST_F(UpdateTest, ASilentServerNeitherHoldsUpTheStartNorAsks) {
     // The first request waits for its answer while the window goes on working.
     ASSERT_TRUE(PumpUntil([&] { return !server_.Requests().empty(); }, 10000));
     EXPECT_FALSE(form.UpdateChecker->Finished());
-    PostMessageA(form.Handle(), WM_COMMAND, MAKEWPARAM(0, BN_CLICKED), LPARAM(form.btnSettings));
+    PostMessageA(form.Handle(), WM_COMMAND, MAKEWPARAM(0, BN_CLICKED), LPARAM(MainWindowProbe(form)->btnSettings));
     EXPECT_TRUE(PumpUntil([&] { return form.ActivePage() == kSettingsPage; }, 2000));
     EXPECT_FALSE(form.UpdateChecker->Finished()) << "still waiting for the server";
     // Each request gives up after its time-out; then the check ends without a word.
@@ -303,7 +304,7 @@ TEST_F(UpdateTest, TheSettingsCheckBoxTurnsTheChecksOff) {
         form.Show(SW_SHOWNOACTIVATE);
         ASSERT_NE(form.UpdateChecker, nullptr);
         EXPECT_TRUE(form.UpdateChecker->Finished());
-        SetChecked(form.chkAutoUpdate, false);
+        SetChecked(MainWindowProbe(form)->chkAutoUpdate, false);
         form.Close();
     }
     Configure();
@@ -314,7 +315,7 @@ TEST_F(UpdateTest, TheSettingsCheckBoxTurnsTheChecksOff) {
     MainWindow form;
     ASSERT_TRUE(form.Create("Quelmar.exe"));
     form.Show(SW_SHOWNOACTIVATE);
-    EXPECT_FALSE(IsChecked(form.chkAutoUpdate));
+    EXPECT_FALSE(IsChecked(MainWindowProbe(form)->chkAutoUpdate));
     EXPECT_EQ(form.UpdateChecker, nullptr);
     PumpUntil([] { return false; }, 1000);
     EXPECT_TRUE(server_.Requests().empty()) << "no request reaches the server";

@@ -1,0 +1,108 @@
+// UninstallSession.h — one uninstall, apart from any window: the search terms and roots, the
+// findings lists that travel between the workers, the flags they read, the status lines they
+// publish, and the steps of the sequence. Each step runs on the main thread, starts its worker
+// (the two scans together), waits for it with WaitForWorker and leaves its results in the lists;
+// what it shows and asks goes to the view. The lists keep their contents until the next step that
+// fills them.
+#pragma once
+#include <atomic>
+#include <string>
+
+#include "backup/BackupStore.h"
+#include "backup/BackupThread.h"
+#include "base/StringList.h"
+#include "discovery/RegFinding.h"
+#include "discovery/ScanContext.h"
+#include "engine/UninstallView.h"
+#include "system/SysRestoreThread.h"
+
+namespace quelmar {
+
+struct RemovalProgress;
+
+class UninstallSession {
+public:
+    explicit UninstallSession(UninstallView& view);
+    UninstallSession(const UninstallSession&) = delete;
+    UninstallSession& operator=(const UninstallSession&) = delete;
+
+    UninstallView& View() const { return view_; }
+
+    // --- What the steps read and fill. Sorted, letter case ignored, repeats dropped, except
+    // WalkResults, which keeps a walk's order. Paths are full paths. ---
+    StringList SearchTerms = StringList::SortedUnique();
+    StringList SearchRoots = StringList::SortedUnique();
+    StringList FoundFiles = StringList::SortedUnique();
+    StringList FoundFolders = StringList::SortedUnique();
+    StringList FoundShortcuts = StringList::SortedUnique();
+    StringList LibraryFindings = StringList::SortedUnique();
+    RegFindingList FoundRegKeys;
+    RegFindingList FoundRegValues;
+    StringList WalkResults;
+    // What the last backup holds. Only this is ever terminated or removed.
+    BackupResult Backup;
+
+    // The folder uninstall: no executable of the system's maker was found in the folder.
+    bool NoLegitimateAppFound = false;
+
+    // True while an uninstall runs: the Uninstall-key monitor then leaves the program list alone.
+    std::atomic<bool> Busy{false};
+    // Set by Cancel; read by the scans, the library analysis and the sequence.
+    std::atomic<bool> CancelRequested{false};
+    // Written by the file scan and the library analysis, and by the registry scan, on their
+    // threads; shown as the detail line by a synchronous call into the main thread.
+    std::string FileScanStatus;
+    std::string RegistryScanStatus;
+
+    // --- Settings for tests and benchmarks ---
+    // The file scan walks the standard folders (or the system drive) after the search roots.
+    bool WalkStandardFolders = true;
+    // How the restore point is requested; empty: from System Restore.
+    TSystemRestoreThread::Request RestorePointRequest;
+
+    // While an uninstall runs: Busy set, CancelRequested cleared and the navigation off, until
+    // the object ends, however the sequence ends (an error included).
+    class Running {
+    public:
+        explicit Running(UninstallSession& session);
+        ~Running();
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
+
+    private:
+        UninstallSession& session_;
+    };
+    [[nodiscard]] Running Begin() { return Running(*this); }
+
+    // Cancel: the flag the workers read, and the status line says so.
+    void RequestCancel();
+
+    // --- The steps ---
+    // A restore point named after `label` (the program's display name), on its worker.
+    void MakeRestorePoint(const std::string& label);
+    // Empties the five found lists and fills them by the file scan of SearchRoots and the
+    // registry scan, run together, for SearchTerms.
+    void ScanFilesAndRegistry();
+    // Empties LibraryFindings, fills it with the libraries that FoundFiles' executables bring in
+    // and adds them to FoundFiles, so that they are backed up and removed with the program.
+    void AnalyseLibraries();
+    // Copies every finding into a new backup of `store` listed under `name` at `time` (a day
+    // number); Backup then tells what it holds.
+    void BackUpFindings(const BackupStore& store, const std::string& name, double time);
+    // Ends the running instances of the executables that Backup holds, and deletes what it holds.
+    // Neither touches anything when the backup did not run to its end.
+    void TerminateRelatedProcesses();
+    void RemoveRemnants();
+
+    // Copy a status string into the detail line; run on the main thread.
+    void ShowFileScanStatus();
+    void ShowRegistryScanStatus();
+
+private:
+    ScanContext Context(std::string& status, void (UninstallSession::*show)());
+    RemovalProgress Progress();
+
+    UninstallView& view_;
+};
+
+}  // namespace quelmar
