@@ -24,7 +24,7 @@ extract_chmLib "$chm" "$out" >/dev/null || bad "extract_chmLib $chm"
 pages=$(sed -n '/^\[FILES\]/,/^\[/p' "$src/docs/help/Quelmar.hhp" | grep -v '^\[' | grep -v '^$')
 pages="$pages Contents.hhc Index.hhk"
 for page in $pages; do
-  grep -q " /$page\$" <<<"$index" || bad "$page is not in the help file's index"
+  awk -v p="/$page" '$NF == p { found = 1 } END { exit !found }' <<<"$index" || bad "$page is not in the help file's index"
   cmp -s "$src/docs/help/$page" "$out/$page" || bad "$page does not decompile to its source"
 done
 grep -q '"Local" value="command-line.html"' "$out/Contents.hhc" || bad "the contents lack the command line page"

@@ -27,7 +27,7 @@ struct Result {
     std::string err;
 };
 
-Result Run(const std::vector<std::string>& args) {
+Result RunCommand(const std::vector<std::string>& args) {
     CapturedOutput out;
     const int code = RunCli(args, out);
     return {code, out.out, out.err};
@@ -75,7 +75,7 @@ TEST(CliList, ListsTheSeededEntriesWithTheWindowsRules) {
     EXPECT_EQ(Find(programs, nameless.SubKey()), nullptr) << "the window lists no entry without a name";
     EXPECT_EQ(ListedPrograms(true).size(), programs.size()) << "nothing is hidden yet";
 
-    const Result json = Run({"list", "--json"});
+    const Result json = RunCommand({"list", "--json"});
     EXPECT_EQ(json.code, 0);
     EXPECT_EQ(json.err, "");
     EXPECT_NE(json.out.find("\"name\": " + JsonQuoted(f->Name)), std::string::npos);
@@ -84,7 +84,7 @@ TEST(CliList, ListsTheSeededEntriesWithTheWindowsRules) {
               std::string::npos)
         << json.out;
 
-    const Result text = Run({"list", "--all"});
+    const Result text = RunCommand({"list", "--all"});
     EXPECT_EQ(text.code, 0);
     EXPECT_NE(text.out.find(f->Name + "\n  Publisher:           Acme \"Q\"\n"), std::string::npos) << text.out;
 }
@@ -109,7 +109,7 @@ TEST(CliUsage, ExitCodesAndALineOnStandardErrorForEveryFailure) {
         {{"restore-registry", "C:\\x.zip"}, 1, "restore-registry is not available yet"},
     };
     for (const auto& c : cases) {
-        const Result r = Run(c.args);
+        const Result r = RunCommand(c.args);
         EXPECT_EQ(r.code, c.code) << c.errPart;
         EXPECT_EQ(r.out, "") << c.errPart;
         EXPECT_NE(r.err.find(c.errPart), std::string::npos) << r.err;
@@ -118,20 +118,20 @@ TEST(CliUsage, ExitCodesAndALineOnStandardErrorForEveryFailure) {
 }
 
 TEST(CliUsage, HelpForTheProgramAndEachCommand) {
-    const Result overview = Run({"--help"});
+    const Result overview = RunCommand({"--help"});
     EXPECT_EQ(overview.code, 0);
     EXPECT_EQ(overview.err, "");
     for (const CliCommand& c : CliCommands()) {
         EXPECT_NE(overview.out.find("\n  " + std::string(c.Spec.Name) + " "), std::string::npos) << c.Spec.Name;
         for (const std::vector<std::string>& args : {std::vector<std::string>{std::string(c.Spec.Name), "--help"},
                                                      std::vector<std::string>{"help", std::string(c.Spec.Name)}}) {
-            const Result r = Run(args);
+            const Result r = RunCommand(args);
             EXPECT_EQ(r.code, 0) << c.Spec.Name;
             EXPECT_EQ(r.out.rfind("Usage: quelmar-cli " + std::string(c.Spec.Name), 0), 0u) << r.out;
         }
     }
     EXPECT_NE(overview.out.find("0 done, 1 failed, 2 bad usage, 3 not found, 4 cancelled or declined"), std::string::npos);
-    const Result version = Run({"--version"});
+    const Result version = RunCommand({"--version"});
     EXPECT_EQ(version.out, std::string("quelmar-cli ") + kVersionText + "\n");
 }
 
