@@ -114,6 +114,16 @@ bool WaitUntil(Condition gone, DWORD timeoutMs) {
     return gone();
 }
 
+// Whatever the test leaves installed is uninstalled again, so that a failing run does not fail
+// the next one too.
+struct UninstallAfterwards {
+    ~UninstallAfterwards() {
+        const std::string quiet = EntryText("QuietUninstallString");
+        if (quiet == "<absent>" || RunAndWait(quiet) != 0) return;
+        WaitUntil([] { return !EntryExists(); }, 60000);
+    }
+};
+
 }  // namespace
 
 TEST(Installer, InstallsSilentlyListsStartsAndUninstallsItselfCompletely) {
@@ -122,6 +132,7 @@ TEST(Installer, InstallsSilentlyListsStartsAndUninstallsItselfCompletely) {
     const std::string folder = InstallFolder();
     ASSERT_EQ(folder, "C:\\Program Files\\Quelmar") << "the 64-bit Program Files";
 
+    UninstallAfterwards cleanup;
     ASSERT_EQ(RunAndWait("\"" + kSetup + "\" /S"), 0);
 
     for (const char* file : {"Quelmar.exe", "quelmar-cli.exe", "Quelmar.chm", "uninstall.exe"})
