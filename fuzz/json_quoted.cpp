@@ -8,6 +8,7 @@
 
 #include "FuzzCheck.h"
 #include "base/JsonWriter.h"
+#include "base/Utf16Text.h"
 
 namespace {
 
@@ -15,19 +16,6 @@ int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
-}
-
-void AppendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
 }
 
 // The text of a literal as JsonQuoted writes it; aborts on anything JSON would not accept.
@@ -60,7 +48,7 @@ std::string Unquoted(std::string_view literal) {
                     cp = cp * 16 + uint32_t(h);
                 }
                 CHECK(cp < 0x20 || cp == 0x7F || cp == 0x2028 || cp == 0x2029);
-                AppendUtf8(out, cp);
+                quelmar::AppendUtf8(out, cp);
                 i += 4;
                 break;
             }
