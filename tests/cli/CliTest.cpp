@@ -10,10 +10,12 @@
 #include "app/cli/CliCommands.h"
 #include "app/cli/ConsoleArguments.h"
 #include "app/cli/ConsoleCancel.h"
+#include "app/cli/ConsoleOutput.h"
 #include "app/cli/ListCommand.h"
 #include "base/JsonWriter.h"
 #include "support/CapturedRun.h"
 #include "support/TestSupport.h"
+#include "win/Handle.h"
 #include "win/WideText.h"
 
 using namespace quelmar;
@@ -122,12 +124,12 @@ TEST(CliUsage, HelpForTheProgramAndEachCommand) {
     EXPECT_EQ(overview.code, 0);
     EXPECT_EQ(overview.err, "");
     for (const CliCommand& c : CliCommands()) {
-        EXPECT_NE(overview.out.find("\n  " + std::string(c.Spec.Name) + " "), std::string::npos) << c.Spec.Name;
-        for (const std::vector<std::string>& args : {std::vector<std::string>{std::string(c.Spec.Name), "--help"},
-                                                     std::vector<std::string>{"help", std::string(c.Spec.Name)}}) {
+        EXPECT_NE(overview.out.find("\n  " + std::string(c.Definition.Name) + " "), std::string::npos) << c.Definition.Name;
+        for (const std::vector<std::string>& args : {std::vector<std::string>{std::string(c.Definition.Name), "--help"},
+                                                     std::vector<std::string>{"help", std::string(c.Definition.Name)}}) {
             const Result r = RunCommand(args);
-            EXPECT_EQ(r.code, 0) << c.Spec.Name;
-            EXPECT_EQ(r.out.rfind("Usage: quelmar-cli " + std::string(c.Spec.Name), 0), 0u) << r.out;
+            EXPECT_EQ(r.code, 0) << c.Definition.Name;
+            EXPECT_EQ(r.out.rfind("Usage: quelmar-cli " + std::string(c.Definition.Name), 0), 0u) << r.out;
         }
     }
     EXPECT_NE(overview.out.find("0 done, 1 failed, 2 bad usage, 3 not found, 4 cancelled or declined"), std::string::npos);
@@ -166,6 +168,31 @@ TEST(CliProgram, NonAsciiArgumentsAndOutputThroughPipes) {
     const CapturedRun help = RunCaptured(CliCommandLine(L"list --help"));
     EXPECT_EQ(help.exitCode, 0u);
     EXPECT_EQ(help.out.rfind("Usage: quelmar-cli list [--json] [--all]\n", 0), 0u) << help.out;
+}
+
+// A script that sends the output to a full disk or a pipe nobody reads must not see success.
+TEST(CliProgram, OutputThatCannotBeWrittenIsAFailure) {
+    HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
+    ASSERT_TRUE(CreatePipe(&outRead, &outWrite, nullptr, 0));
+    ASSERT_TRUE(CreatePipe(&errRead, &errWrite, nullptr, 1 << 16));
+    CloseHandle(outRead);   // nobody reads: every write fails
+    UniqueHandle outWriteEnd(outWrite), errReadEnd(errRead), errWriteEnd(errWrite);
+
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"list", "--json"}, std::vector<std::string>{"--help"}}) {
+        ConsoleOutput out(outWrite, errWrite);
+        EXPECT_EQ(RunCli(args, out), 1) << args[0];
+        EXPECT_NE(out.OutFailure(), "");
+    }
+    ConsoleOutput badUsage(outWrite, errWrite);
+    EXPECT_EQ(RunCli({"lst"}, badUsage), 2) << "the first failure keeps its own exit code";
+
+    errWriteEnd.Reset();
+    std::string err;
+    char buf[4096];
+    DWORD n = 0;
+    while (ReadFile(errRead, buf, sizeof buf, &n, nullptr) && n > 0) err.append(buf, n);
+    EXPECT_NE(err.find("quelmar-cli: the output could not be written: "), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 3) << err;
 }
 
 TEST(ConsoleCancel, CtrlCAndCtrlBreakAskToCancelOnlyWhileAScopeLives) {

@@ -7,15 +7,15 @@ using Kind = ParseOutcome::Kind;
 
 namespace {
 
-constexpr OptionSpec kShowOptions[] = {
+constexpr OptionDefinition kShowOptions[] = {
     {"--json", "", "As JSON"},
 };
-constexpr OptionSpec kRemoveOptions[] = {
+constexpr OptionDefinition kRemoveOptions[] = {
     {"--mode", "fast|slow", "How", "fast|slow"},
     {"--into", "DIR", "Where"},
     {"--yes", "", "Do not ask"},
 };
-constexpr CommandSpec kCommands[] = {
+constexpr CommandDefinition kCommands[] = {
     {"show", "", 0, 0, "Show things", "Shows things.", kShowOptions},
     {"remove", "<name>", 1, 1, "Remove one", "Removes one.", kRemoveOptions},
     {"sweep", "<folder>...", 1, kAnyNumber, "Sweep folders", "Sweeps.", {}},

@@ -9,8 +9,8 @@ namespace {
 
 bool IsHelpWord(std::string_view a) { return a == "--help" || a == "-h"; }
 
-const OptionSpec* FindOption(const CommandSpec& command, std::string_view name) {
-    for (const OptionSpec& o : command.Options)
+const OptionDefinition* FindOption(const CommandDefinition& command, std::string_view name) {
+    for (const OptionDefinition& o : command.Options)
         if (o.Name == name) return &o;
     return nullptr;
 }
@@ -38,13 +38,13 @@ ParseOutcome BadUsage(std::string error, const ParsedCommand* parsed = nullptr) 
     return o;
 }
 
-std::string OperandCountError(const CommandSpec& c, size_t given) {
+std::string OperandCountError(const CommandDefinition& c, size_t given) {
     if (int(given) < c.MinOperands) return "missing " + std::string(c.Operands);
     return "too many operands: " + std::to_string(given) + " given, " + std::to_string(c.MaxOperands) + " expected";
 }
 
 // The words after the command's name.
-ParseOutcome ParseCommand(const CommandSpec& command, size_t index, std::span<const std::string> words) {
+ParseOutcome ParseCommand(const CommandDefinition& command, size_t index, std::span<const std::string> words) {
     ParsedCommand parsed;
     parsed.Command = index;
 
@@ -73,23 +73,23 @@ ParseOutcome ParseCommand(const CommandSpec& command, size_t index, std::span<co
         }
         const size_t equals = w.find('=');
         const std::string name = w.substr(0, equals);
-        const OptionSpec* spec = FindOption(command, name);
-        if (!spec) return BadUsage("unknown option " + Quoted(name) + " for " + std::string(command.Name), &parsed);
+        const OptionDefinition* option = FindOption(command, name);
+        if (!option) return BadUsage("unknown option " + Quoted(name) + " for " + std::string(command.Name), &parsed);
         if (parsed.Has(name)) return BadUsage("option " + name + " given twice", &parsed);
         std::string value;
-        if (spec->Value.empty()) {
+        if (option->Value.empty()) {
             if (equals != std::string::npos) return BadUsage("option " + name + " takes no value", &parsed);
         } else if (equals != std::string::npos) {
             value = w.substr(equals + 1);
         } else if (i + 1 < words.size()) {
             value = words[++i];
         } else {
-            return BadUsage("option " + name + " needs a value (" + std::string(spec->Value) + ")", &parsed);
+            return BadUsage("option " + name + " needs a value (" + std::string(option->Value) + ")", &parsed);
         }
-        if (!spec->Choices.empty() && !IsChoice(spec->Choices, value))
-            return BadUsage(Quoted(value) + " is not a value of " + name + " (" + std::string(spec->Choices) + ")",
+        if (!option->Choices.empty() && !IsChoice(option->Choices, value))
+            return BadUsage(Quoted(value) + " is not a value of " + name + " (" + std::string(option->Choices) + ")",
                             &parsed);
-        if (!spec->Value.empty() && value.empty()) return BadUsage("option " + name + " has an empty value", &parsed);
+        if (!option->Value.empty() && value.empty()) return BadUsage("option " + name + " has an empty value", &parsed);
         parsed.Options.emplace(name, std::move(value));
     }
 
@@ -104,7 +104,7 @@ ParseOutcome ParseCommand(const CommandSpec& command, size_t index, std::span<co
     return o;
 }
 
-std::string OptionLabel(const OptionSpec& o) {
+std::string OptionLabel(const OptionDefinition& o) {
     std::string s(o.Name);
     if (!o.Value.empty()) s += " " + std::string(o.Value);
     return s;
@@ -122,9 +122,9 @@ std::string ParsedCommand::Value(std::string_view option, std::string_view fallb
     return it == Options.end() ? std::string(fallback) : it->second;
 }
 
-ParseOutcome ParseArguments(std::span<const CommandSpec> commands, std::span<const std::string> arguments) {
-    const auto find = [&](std::string_view name) -> const CommandSpec* {
-        const auto it = std::find_if(commands.begin(), commands.end(), [&](const CommandSpec& c) { return c.Name == name; });
+ParseOutcome ParseArguments(std::span<const CommandDefinition> commands, std::span<const std::string> arguments) {
+    const auto find = [&](std::string_view name) -> const CommandDefinition* {
+        const auto it = std::find_if(commands.begin(), commands.end(), [&](const CommandDefinition& c) { return c.Name == name; });
         return it == commands.end() ? nullptr : &*it;
     };
     if (arguments.empty()) return BadUsage("no command given");
@@ -136,7 +136,7 @@ ParseOutcome ParseArguments(std::span<const CommandSpec> commands, std::span<con
             o.What = ParseOutcome::Kind::Overview;
             return o;
         }
-        const CommandSpec* c = find(arguments[1]);
+        const CommandDefinition* c = find(arguments[1]);
         if (!c || arguments.size() > 2) return BadUsage(c ? "help takes one command" : "unknown command " + Quoted(arguments[1]));
         ParseOutcome o;
         o.What = ParseOutcome::Kind::CommandHelp;
@@ -150,30 +150,30 @@ ParseOutcome ParseArguments(std::span<const CommandSpec> commands, std::span<con
         if (arguments.size() > 1) o.Error = "--version takes nothing after it";
         return o;
     }
-    const CommandSpec* command = find(first);
+    const CommandDefinition* command = find(first);
     if (!command) return BadUsage("unknown command " + Quoted(first));
     return ParseCommand(*command, size_t(command - commands.data()), arguments.subspan(1));
 }
 
-std::string CommandHelp(std::string_view program, const CommandSpec& command) {
+std::string CommandHelp(std::string_view program, const CommandDefinition& command) {
     std::string usage = "Usage: " + std::string(program) + " " + std::string(command.Name);
     if (!command.Operands.empty()) usage += " " + std::string(command.Operands);
-    for (const OptionSpec& o : command.Options) usage += " [" + OptionLabel(o) + "]";
+    for (const OptionDefinition& o : command.Options) usage += " [" + OptionLabel(o) + "]";
     usage += "\n\n" + std::string(command.Description) + "\n";
 
     size_t width = std::string_view("--help").size();
-    for (const OptionSpec& o : command.Options) width = std::max(width, OptionLabel(o).size());
+    for (const OptionDefinition& o : command.Options) width = std::max(width, OptionLabel(o).size());
     usage += "\nOptions:\n";
-    for (const OptionSpec& o : command.Options) usage += "  " + Padded(OptionLabel(o), width + 2) + std::string(o.Help) + "\n";
+    for (const OptionDefinition& o : command.Options) usage += "  " + Padded(OptionLabel(o), width + 2) + std::string(o.Help) + "\n";
     usage += "  " + Padded("--help", width + 2) + "Show this text\n";
     return usage;
 }
 
-std::string OverviewHelp(std::string_view program, std::span<const CommandSpec> commands, std::string_view footer) {
+std::string OverviewHelp(std::string_view program, std::span<const CommandDefinition> commands, std::string_view footer) {
     std::string text = "Usage: " + std::string(program) + " <command> [options]\n\nCommands:\n";
     size_t width = 0;
-    for (const CommandSpec& c : commands) width = std::max(width, c.Name.size());
-    for (const CommandSpec& c : commands) text += "  " + Padded(std::string(c.Name), width + 2) + std::string(c.Summary) + "\n";
+    for (const CommandDefinition& c : commands) width = std::max(width, c.Name.size());
+    for (const CommandDefinition& c : commands) text += "  " + Padded(std::string(c.Name), width + 2) + std::string(c.Summary) + "\n";
     text += "\n" + std::string(footer);
     return text;
 }

@@ -14,21 +14,21 @@
 
 namespace quelmar {
 
-struct OptionSpec {
+struct OptionDefinition {
     std::string_view Name;        // "--json"
     std::string_view Value;       // what the value is, for the usage line ("DIR"); empty for a switch
     std::string_view Help;        // one line
     std::string_view Choices{};   // "a|b|c": the only values accepted; empty: any value
 };
 
-struct CommandSpec {
+struct CommandDefinition {
     std::string_view Name;        // "list"
     std::string_view Operands;    // as shown in the usage line: "<name|subkey>", "<folder>..."
     int MinOperands = 0;
     int MaxOperands = 0;          // kAnyNumber: no upper limit
     std::string_view Summary;     // one line, for the list of commands
     std::string_view Description; // the paragraph of the command's help
-    std::span<const OptionSpec> Options;
+    std::span<const OptionDefinition> Options;
 };
 
 inline constexpr int kAnyNumber = -1;
@@ -59,11 +59,11 @@ struct ParseOutcome {
 };
 
 // `arguments` are those after the program's own name.
-ParseOutcome ParseArguments(std::span<const CommandSpec> commands, std::span<const std::string> arguments);
+ParseOutcome ParseArguments(std::span<const CommandDefinition> commands, std::span<const std::string> arguments);
 
 // "Usage: <program> list [--json] [--all]" and the rest of a command's help, ending in a line break.
-std::string CommandHelp(std::string_view program, const CommandSpec& command);
+std::string CommandHelp(std::string_view program, const CommandDefinition& command);
 // The usage line, the commands with their summaries, and `footer`.
-std::string OverviewHelp(std::string_view program, std::span<const CommandSpec> commands, std::string_view footer);
+std::string OverviewHelp(std::string_view program, std::span<const CommandDefinition> commands, std::string_view footer);
 
 }  // namespace quelmar

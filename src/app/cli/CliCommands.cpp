@@ -13,17 +13,17 @@ namespace {
 // A command whose work is not in this program yet: it says so and fails, so that a script
 // never takes it for done.
 ExitCode NotAvailableYet(const ParsedCommand& command, CliOutput& out) {
-    out.Err(std::string(kCliProgramName) + ": " + std::string(CliCommands()[command.Command].Spec.Name) +
+    out.Err(std::string(kCliProgramName) + ": " + std::string(CliCommands()[command.Command].Definition.Name) +
             " is not available yet\n");
     return ExitCode::Failed;
 }
 
-constexpr OptionSpec kListOptions[] = {
+constexpr OptionDefinition kListOptions[] = {
     {"--json", "", "Print one JSON document (UTF-8) instead of text"},
     {"--all", "", "Also list the system components and updates that the window hides"},
 };
 
-constexpr OptionSpec kUninstallOptions[] = {
+constexpr OptionDefinition kUninstallOptions[] = {
     {"--mode", "complete|thorough|standard", "How widely to search and what to remove (default: complete)",
      "complete|thorough|standard"},
     {"--no-restore-point", "", "Do not create a System Restore point first"},
@@ -32,7 +32,7 @@ constexpr OptionSpec kUninstallOptions[] = {
     {"--yes", "", "Do not ask before uninstalling"},
 };
 
-constexpr OptionSpec kFolderUninstallOptions[] = {
+constexpr OptionDefinition kFolderUninstallOptions[] = {
     {"--mode", "complete|thorough", "How widely to search (default: complete)", "complete|thorough"},
     {"--no-restore-point", "", "Do not create a System Restore point first"},
     {"--registry-backup", "DIR", "Also back up the whole registry into a ZIP archive in DIR"},
@@ -40,7 +40,7 @@ constexpr OptionSpec kFolderUninstallOptions[] = {
     {"--yes", "", "Do not ask before uninstalling"},
 };
 
-constexpr OptionSpec kBackupsOptions[] = {
+constexpr OptionDefinition kBackupsOptions[] = {
     {"--json", "", "Print one JSON document (UTF-8) instead of text"},
 };
 
@@ -93,42 +93,52 @@ void Failure(CliOutput& out, const std::string& message) {
     out.Err(std::string(kCliProgramName) + ": " + Utf8FromProgramText(message) + "\n");
 }
 
-}  // namespace
-
-std::span<const CliCommand> CliCommands() { return kCommands; }
-
-int RunCli(const std::vector<std::string>& arguments, CliOutput& out) {
-    std::vector<CommandSpec> specs;
-    for (const CliCommand& c : kCommands) specs.push_back(c.Spec);
-    const ParseOutcome parsed = ParseArguments(specs, arguments);
+ExitCode RunArguments(const std::vector<std::string>& arguments, CliOutput& out) {
+    std::vector<CommandDefinition> definitions;
+    for (const CliCommand& c : kCommands) definitions.push_back(c.Definition);
+    const ParseOutcome parsed = ParseArguments(definitions, arguments);
     switch (parsed.What) {
         case ParseOutcome::Kind::Overview:
-            out.Out(OverviewHelp(kCliProgramName, specs, kOverviewFooter));
-            return int(ExitCode::Done);
+            out.Out(OverviewHelp(kCliProgramName, definitions, kOverviewFooter));
+            return ExitCode::Done;
         case ParseOutcome::Kind::CommandHelp:
-            out.Out(CommandHelp(kCliProgramName, specs[parsed.Parsed.Command]));
-            return int(ExitCode::Done);
+            out.Out(CommandHelp(kCliProgramName, definitions[parsed.Parsed.Command]));
+            return ExitCode::Done;
         case ParseOutcome::Kind::Version:
             out.Out(std::string(kCliProgramName) + " " + kVersionText + "\n");
-            return int(ExitCode::Done);
+            return ExitCode::Done;
         case ParseOutcome::Kind::BadUsage: {
-            const std::string help = parsed.CommandKnown
-                                         ? std::string(kCliProgramName) + " " + std::string(specs[parsed.Parsed.Command].Name) + " --help"
-                                         : std::string(kCliProgramName) + " --help";
-            Failure(out, parsed.Error + " (see \"" + help + "\")");
-            return int(ExitCode::BadUsage);
+            const std::string command =
+                parsed.CommandKnown ? " " + std::string(definitions[parsed.Parsed.Command].Name) : "";
+            Failure(out, parsed.Error + " (see \"" + kCliProgramName + command + " --help\")");
+            return ExitCode::BadUsage;
         }
         case ParseOutcome::Kind::Run:
             break;
     }
     try {
-        return int(kCommands[parsed.Parsed.Command].Run(parsed.Parsed, out));
+        return kCommands[parsed.Parsed.Command].Run(parsed.Parsed, out);
     } catch (const std::exception& e) {
         Failure(out, e.what());
     } catch (...) {
         Failure(out, "the command failed");
     }
-    return int(ExitCode::Failed);
+    return ExitCode::Failed;
+}
+
+}  // namespace
+
+std::span<const CliCommand> CliCommands() { return kCommands; }
+
+int RunCli(const std::vector<std::string>& arguments, CliOutput& out) {
+    const ExitCode code = RunArguments(arguments, out);
+    // Output that did not arrive (a full disk behind "> list.json") is no success.
+    const std::string lost = out.OutFailure();
+    if (code == ExitCode::Done && !lost.empty()) {
+        out.Err(std::string(kCliProgramName) + ": " + lost + "\n");
+        return int(ExitCode::Failed);
+    }
+    return int(code);
 }
 
 }  // namespace quelmar

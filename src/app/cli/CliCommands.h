@@ -17,7 +17,7 @@ inline constexpr const char* kCliProgramName = "quelmar-cli";
 using CommandFunction = ExitCode (*)(const ParsedCommand& command, CliOutput& out);
 
 struct CliCommand {
-    CommandSpec Spec;
+    CommandDefinition Definition;
     CommandFunction Run;
 };
 

@@ -12,6 +12,8 @@ public:
     virtual ~CliOutput() = default;
     virtual void Out(std::string_view utf8) = 0;
     virtual void Err(std::string_view utf8) = 0;
+    // Why output written to Out did not arrive (a full disk, a closed pipe), or "" when it did.
+    virtual std::string OutFailure() const { return {}; }
 };
 
 // Kept in memory, for tests and for commands that build their output before printing it.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "win/WideText.h"
+#include "win/WinError.h"
 
 namespace quelmar {
 
@@ -53,11 +54,21 @@ std::string Utf8FromProgramText(std::string_view text) {
     return utf8;
 }
 
-ConsoleOutput::ConsoleOutput() : out_(GetStdHandle(STD_OUTPUT_HANDLE)), err_(GetStdHandle(STD_ERROR_HANDLE)) {}
+ConsoleOutput::ConsoleOutput() : ConsoleOutput(GetStdHandle(STD_OUTPUT_HANDLE), GetStdHandle(STD_ERROR_HANDLE)) {}
 
-// A closed pipe or a full disk leaves nothing to report the failure on; the exit code still
-// tells the caller how the command itself went.
-void ConsoleOutput::Out(std::string_view utf8) { WriteUtf8(out_, utf8); }
+ConsoleOutput::ConsoleOutput(HANDLE out, HANDLE err) : out_(out), err_(err) {}
+
+void ConsoleOutput::Out(std::string_view utf8) {
+    const DWORD error = WriteUtf8(out_, utf8);
+    if (error != ERROR_SUCCESS && outError_ == ERROR_SUCCESS) outError_ = error;
+}
+
+// A failing standard error has nowhere left to be reported; the exit code still tells.
 void ConsoleOutput::Err(std::string_view utf8) { WriteUtf8(err_, utf8); }
+
+std::string ConsoleOutput::OutFailure() const {
+    if (outError_ == ERROR_SUCCESS) return {};
+    return "the output could not be written: " + Utf8FromProgramText(SystemErrorText(outError_));
+}
 
 }  // namespace quelmar

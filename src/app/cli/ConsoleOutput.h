@@ -13,13 +13,16 @@ namespace quelmar {
 
 class ConsoleOutput : public CliOutput {
 public:
-    ConsoleOutput();
+    ConsoleOutput();                      // the process's standard output and error
+    ConsoleOutput(HANDLE out, HANDLE err);
     void Out(std::string_view utf8) override;
     void Err(std::string_view utf8) override;
+    std::string OutFailure() const override;
 
 private:
     HANDLE out_;
     HANDLE err_;
+    DWORD outError_ = ERROR_SUCCESS;
 };
 
 // Writes UTF-8 text to a standard handle as described above. Returns the system's error code
