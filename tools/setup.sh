@@ -13,6 +13,9 @@ packages=(
   imagemagick                  # screenshots (import)
   cmake ninja-build            # build
   googletest                   # its source under /usr/src/googletest, built with the cross compiler
+  nsis                         # makensis: the installer (amd64-unicode stubs included)
+  fp-utils                     # chmcmd: compiles the help file Quelmar.chm
+  libchm-bin                   # enum_chmLib, extract_chmLib: the help file's test
   clang                        # native fuzz targets (libFuzzer, ASan, UBSan)
   openssl osslsigncode         # test certificates and the signed installers of the update tests
   g++

@@ -11,4 +11,7 @@ namespace quelmar {
 // first zero unit. A surrogate without its partner becomes U+FFFD, as the system's converter does.
 std::string Utf16LEToUtf8(std::span<const uint8_t> bytes);
 
+// Appends the UTF-8 form of a code point (up to U+10FFFF).
+void AppendUtf8(std::string& out, uint32_t codePoint);
+
 }  // namespace quelmar

@@ -1,0 +1,144 @@
+#include "app/cli/CliCommands.h"
+
+#include <exception>
+
+#include "app/ProductInfo.h"
+#include "app/cli/ConsoleOutput.h"
+#include "app/cli/ListCommand.h"
+
+namespace quelmar {
+
+namespace {
+
+// A command whose work is not in this program yet: it says so and fails, so that a script
+// never takes it for done.
+ExitCode NotAvailableYet(const ParsedCommand& command, CliOutput& out) {
+    out.Err(std::string(kCliProgramName) + ": " + std::string(CliCommands()[command.Command].Definition.Name) +
+            " is not available yet\n");
+    return ExitCode::Failed;
+}
+
+constexpr OptionDefinition kListOptions[] = {
+    {"--json", "", "Print one JSON document (UTF-8) instead of text"},
+    {"--all", "", "Also list the system components and updates that the window hides"},
+};
+
+constexpr OptionDefinition kUninstallOptions[] = {
+    {"--mode", "complete|thorough|standard", "How widely to search and what to remove (default: complete)",
+     "complete|thorough|standard"},
+    {"--no-restore-point", "", "Do not create a System Restore point first"},
+    {"--registry-backup", "DIR", "Also back up the whole registry into a ZIP archive in DIR"},
+    {"--dry-run", "", "Print what would be backed up and removed, and change nothing"},
+    {"--yes", "", "Do not ask before uninstalling"},
+};
+
+constexpr OptionDefinition kFolderUninstallOptions[] = {
+    {"--mode", "complete|thorough", "How widely to search (default: complete)", "complete|thorough"},
+    {"--no-restore-point", "", "Do not create a System Restore point first"},
+    {"--registry-backup", "DIR", "Also back up the whole registry into a ZIP archive in DIR"},
+    {"--dry-run", "", "Print what would be backed up and removed, and change nothing"},
+    {"--yes", "", "Do not ask before uninstalling"},
+};
+
+constexpr OptionDefinition kBackupsOptions[] = {
+    {"--json", "", "Print one JSON document (UTF-8) instead of text"},
+};
+
+const CliCommand kCommands[] = {
+    {{"list", "", 0, 0, "List the installed programs",
+      "Lists every installed program with its name, publisher, version, install date, source,\n"
+      "subkey name, uninstall command, and whether it is correctly installed (its uninstaller\n"
+      "still exists).",
+      kListOptions},
+     ListCommand},
+    {{"uninstall", "<name|subkey>", 1, 1, "Uninstall a listed program",
+      "Uninstalls the program of that display name or Uninstall subkey name, as the window does:\n"
+      "restore point, search for its leftovers, backup, its own uninstaller, removal. Without\n"
+      "--yes it asks on the console first. A name that fits several programs lists them and fails.",
+      kUninstallOptions},
+     NotAvailableYet},
+    {{"folder-uninstall", "<folder>", 1, 1, "Remove whatever is installed in a folder",
+      "Removes the programs installed in the folder, with the same protections, backup and\n"
+      "search for leftovers as the uninstall of a listed program.",
+      kFolderUninstallOptions},
+     NotAvailableYet},
+    {{"backups", "", 0, 0, "List the backups of uninstalled programs",
+      "Lists the backups that the uninstalls made, with the date of each.", kBackupsOptions},
+     NotAvailableYet},
+    {{"restore", "<backup name>", 1, 1, "Put a backup back in place",
+      "Puts the files, folders and registry entries of the backup back where they were, and\n"
+      "removes the backup from the list.",
+      {}},
+     NotAvailableYet},
+    {{"delete-backup", "<backup name>", 1, 1, "Delete a backup",
+      "Deletes the backup from the disk and from the list. It cannot be restored afterwards.", {}},
+     NotAvailableYet},
+    {{"backup-registry", "<dir>", 1, 1, "Back up the whole registry into a ZIP archive",
+      "Exports every root key of the registry into a ZIP archive in the folder, which is made\n"
+      "when it does not exist.",
+      {}},
+     NotAvailableYet},
+    {{"restore-registry", "<zip>", 1, 1, "Write a registry backup back",
+      "Imports the root keys kept in a ZIP archive made by backup-registry.", {}},
+     NotAvailableYet},
+};
+
+constexpr const char* kOverviewFooter =
+    "Run \"quelmar-cli <command> --help\" for a command's options.\n"
+    "\n"
+    "Exit codes: 0 done, 1 failed, 2 bad usage, 3 not found, 4 cancelled or declined,\n"
+    "5 partly done (something could not be backed up, removed or restored).\n";
+
+void Failure(CliOutput& out, const std::string& message) {
+    out.Err(std::string(kCliProgramName) + ": " + Utf8FromProgramText(message) + "\n");
+}
+
+ExitCode RunArguments(const std::vector<std::string>& arguments, CliOutput& out) {
+    std::vector<CommandDefinition> definitions;
+    for (const CliCommand& c : kCommands) definitions.push_back(c.Definition);
+    const ParseOutcome parsed = ParseArguments(definitions, arguments);
+    switch (parsed.What) {
+        case ParseOutcome::Kind::Overview:
+            out.Out(OverviewHelp(kCliProgramName, definitions, kOverviewFooter));
+            return ExitCode::Done;
+        case ParseOutcome::Kind::CommandHelp:
+            out.Out(CommandHelp(kCliProgramName, definitions[parsed.Parsed.Command]));
+            return ExitCode::Done;
+        case ParseOutcome::Kind::Version:
+            out.Out(std::string(kCliProgramName) + " " + kVersionText + "\n");
+            return ExitCode::Done;
+        case ParseOutcome::Kind::BadUsage: {
+            const std::string command =
+                parsed.CommandKnown ? " " + std::string(definitions[parsed.Parsed.Command].Name) : "";
+            Failure(out, parsed.Error + " (see \"" + kCliProgramName + command + " --help\")");
+            return ExitCode::BadUsage;
+        }
+        case ParseOutcome::Kind::Run:
+            break;
+    }
+    try {
+        return kCommands[parsed.Parsed.Command].Run(parsed.Parsed, out);
+    } catch (const std::exception& e) {
+        Failure(out, e.what());
+    } catch (...) {
+        Failure(out, "the command failed");
+    }
+    return ExitCode::Failed;
+}
+
+}  // namespace
+
+std::span<const CliCommand> CliCommands() { return kCommands; }
+
+int RunCli(const std::vector<std::string>& arguments, CliOutput& out) {
+    const ExitCode code = RunArguments(arguments, out);
+    // Output that did not arrive (a full disk behind "> list.json") is no success.
+    const std::string lost = out.OutFailure();
+    if (code == ExitCode::Done && !lost.empty()) {
+        out.Err(std::string(kCliProgramName) + ": " + lost + "\n");
+        return int(ExitCode::Failed);
+    }
+    return int(code);
+}
+
+}  // namespace quelmar

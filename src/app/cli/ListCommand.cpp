@@ -1,0 +1,44 @@
+#include "app/cli/ListCommand.h"
+
+#include <optional>
+
+#include "app/cli/ConsoleOutput.h"
+#include "inventory/ProgramEntries.h"
+
+namespace quelmar {
+
+namespace {
+
+// The records give "N/A" or "" for a value the entry does not have; a script gets null instead.
+std::optional<std::string> Present(const std::string& value, const char* absent) {
+    if (value == absent) return std::nullopt;
+    return Utf8FromProgramText(value);
+}
+
+}  // namespace
+
+std::vector<ListedProgram> ListedPrograms(bool /*all: the list hides no entry yet*/) {
+    std::vector<ListedProgram> programs;
+    for (const ProgramRow& row : ReadProgramEntries().Rows) {
+        ListedProgram p;
+        p.Name = Utf8FromProgramText(row.Caption);
+        p.Publisher = Present(row.Record.Publisher, "N/A");
+        p.Version = Present(row.Record.DisplayVersion, "N/A");
+        p.InstallDate = Present(row.InstallDateRaw, "");
+        p.Source = "machine";
+        p.SubKey = Utf8FromProgramText(row.SubKeyName);
+        p.UninstallCommand = Present(row.UninstallCommand, "");
+        p.CorrectlyInstalled = !row.Record.Broken;
+        programs.push_back(std::move(p));
+    }
+    SortForListing(programs);
+    return programs;
+}
+
+ExitCode ListCommand(const ParsedCommand& command, CliOutput& out) {
+    const std::vector<ListedProgram> programs = ListedPrograms(command.Has("--all"));
+    out.Out(command.Has("--json") ? ProgramsJson(programs) : ProgramsText(programs));
+    return ExitCode::Done;
+}
+
+}  // namespace quelmar

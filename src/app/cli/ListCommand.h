@@ -1,0 +1,16 @@
+// ListCommand.h — `list`: the installed programs, read by the same code as the window's list.
+#pragma once
+#include <vector>
+
+#include "app/cli/CliCommands.h"
+#include "app/cli/ProgramListing.h"
+
+namespace quelmar {
+
+// Every program the window's list shows, in the console's order; with `all`, also those the
+// window hides.
+std::vector<ListedProgram> ListedPrograms(bool all);
+
+ExitCode ListCommand(const ParsedCommand& command, CliOutput& out);
+
+}  // namespace quelmar
