@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
         }));
     v.Close();
 
-    DeleteKeyTree(HKEY_CURRENT_USER, kKey);
+    DeleteTree(HKEY_CURRENT_USER, kKey);
     RemoveDirectoryA((kRoot + "\\files").c_str());
     RemoveDirectoryA(kRoot.c_str());
     return 0;

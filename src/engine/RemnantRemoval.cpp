@@ -129,7 +129,7 @@ bool DeleteRegKey(const RegFinding& key) {
     if (!key.Root || key.IsValue) return false;
     const std::string path = CleanKeyPath(key.KeyPath);
     if (IsProtectedRegKey(key.Root, path)) return false;   // also the root itself (an empty path)
-    DeleteKeyTree(key.Root, path);
+    DeleteTree(key.Root, path);
     return !KeyExists(key.Root, path);
 }
 

@@ -218,7 +218,9 @@ ProtectedFolders ProtectedFolders::Current() {
     }
     RegKey list;
     if (list.Open(HKEY_LOCAL_MACHINE, kProfileList, KEY_READ) == ERROR_SUCCESS) {
-        for (const std::string& sid : list.SubKeyNames()) {
+        std::vector<std::string> sids;
+        list.SubKeyNames(sids);   // the profiles read before an error still count
+        for (const std::string& sid : sids) {
             RegKey entry;
             std::string path;
             if (entry.Open(list.Get(), sid, KEY_READ) == ERROR_SUCCESS && entry.ReadString("ProfileImagePath", path))

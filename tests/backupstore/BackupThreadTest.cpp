@@ -13,7 +13,8 @@
 #include "backup/BackupStore.h"
 #include "backup/BackupThread.h"
 #include "backup/CopyFolder.h"
-#include "backup/RegUtils.h"
+#include "backup/RegExport.h"
+#include "backup/RegImport.h"
 #include "base/PathText.h"
 #include "discovery/RegFinding.h"
 #include "support/TestSupport.h"
@@ -66,13 +67,16 @@ void SnapshotInto(HKEY root, const std::string& path, const std::string& rel, Re
     RegKey key;
     if (key.Open(root, path, KEY_READ) != ERROR_SUCCESS) return;
     auto& values = out[rel];
-    for (const std::string& name : key.ValueNames()) {
+    std::vector<std::string> names, subs;
+    key.ValueNames(names);
+    key.SubKeyNames(subs);
+    for (const std::string& name : names) {
         DWORD type = 0;
         std::vector<uint8_t> data;
         key.ReadRaw(name, type, data);
         values[name] = std::to_string(type) + ":" + std::string(data.begin(), data.end());
     }
-    for (const std::string& sub : key.SubKeyNames()) SnapshotInto(root, path + "\\" + sub, rel + "\\" + sub, out);
+    for (const std::string& sub : subs) SnapshotInto(root, path + "\\" + sub, rel + "\\" + sub, out);
 }
 RegTree Snapshot(HKEY root, const std::string& path) {
     RegTree tree;
@@ -188,8 +192,8 @@ TEST_F(BackupThreadTest, EverythingFoundIsKeptExactlyAndListed) {
     EXPECT_EQ(ReadBytes(r.Folder + "\\9.reg"), keyLine + "\"Size\"=dword:00000010\r\n\r\n");
 
     // The .reg files bring back exactly what was there.
-    ASSERT_EQ(DeleteKeyTree(HKEY_CURRENT_USER, keyPath_ + "\\Acme"), ERROR_SUCCESS);
-    ASSERT_EQ(DeleteKeyTree(HKEY_CURRENT_USER, keyPath_ + "\\Settings"), ERROR_SUCCESS);
+    ASSERT_EQ(DeleteTree(HKEY_CURRENT_USER, keyPath_ + "\\Acme"), ERROR_SUCCESS);
+    ASSERT_EQ(DeleteTree(HKEY_CURRENT_USER, keyPath_ + "\\Settings"), ERROR_SUCCESS);
     ASSERT_EQ(k.Create(HKEY_CURRENT_USER, keyPath_ + "\\Settings"), ERROR_SUCCESS);
     k.WriteString("Other", "stays");
     k.Close();

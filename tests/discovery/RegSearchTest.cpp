@@ -136,7 +136,7 @@ TEST(RegSearch, UnopenableKeysAreNotCounted) {
     // passed over without a trace.
     log.search.OnProgress = [&](const std::string& k, uint64_t, uint64_t) {
         log.events.push_back("P " + k);
-        if (k == f.path + "\\A") DeleteKeyTree(HKEY_CURRENT_USER, f.path + "\\B");
+        if (k == f.path + "\\A") DeleteTree(HKEY_CURRENT_USER, f.path + "\\B");
     };
     log.search.SearchKinds = skKeyNames;
     EXPECT_EQ(log.Run(HKEY_CURRENT_USER, f.path),

@@ -84,7 +84,7 @@ TempRegKey::TempRegKey(HKEY root, const std::string& path) : root_(root), path_(
     k.Create(root, path);
 }
 
-TempRegKey::~TempRegKey() { DeleteKeyTree(root_, path_); }
+TempRegKey::~TempRegKey() { DeleteTree(root_, path_); }
 
 }  // namespace quelmar::test
 
@@ -102,7 +102,7 @@ SeededUninstallEntry::SeededUninstallEntry(const std::string& subKey, const Valu
     for (const auto& [name, value] : values) key.WriteString(name, value);
 }
 
-SeededUninstallEntry::~SeededUninstallEntry() { DeleteKeyTree(HKEY_LOCAL_MACHINE, KeyPath()); }
+SeededUninstallEntry::~SeededUninstallEntry() { DeleteTree(HKEY_LOCAL_MACHINE, KeyPath()); }
 
 std::string SeededUninstallEntry::KeyPath() const { return kUninstall + subKey_; }
 
