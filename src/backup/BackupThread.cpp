@@ -123,7 +123,8 @@ void TBackupThread::BackUpFolders(StringList& held, int& number) {
         // A folder is removed as a whole, so it is held only when all of it was copied; a file
         // that went away meanwhile is no loss.
         bool whole = true;
-        for (const CopyFailure& f : CopyFolderContents(path, copy))
+        // Never the store into itself: a found folder that holds it is not copied whole.
+        for (const CopyFailure& f : CopyFolderContents(path, copy, {store_.Root()}))
             if (FailOrMissing(f.Path, f.Code)) whole = false;
         if (whole) held.Add(path);
     }

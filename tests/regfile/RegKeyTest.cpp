@@ -5,11 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <string>
 #include <vector>
 
 #include "RegFileTestSupport.h"
+#include "backup/RegExport.h"
+#include "support/NulNames.h"
 #include "support/TestSupport.h"
 #include "win/RegKey.h"
 
@@ -92,4 +93,38 @@ TEST(RegKey, DeleteTreeCountsAMissingKeyAsDeleted) {
     EXPECT_EQ(DeleteTree(HKEY_CURRENT_USER, path + "\\No\\Parent"), ERROR_SUCCESS);
     EXPECT_EQ(DeleteTree(HKEY_CURRENT_USER, ""), ERROR_INVALID_PARAMETER);      // never a root
     EXPECT_EQ(DeleteTree(HKEY_CURRENT_USER, path + "2"), ERROR_SUCCESS);
+}
+
+// A name that begins with NUL cannot be written to a .reg file so that it reads back as itself
+// (the registry would read it as the key or the default value): the export refuses it.
+TEST(RegKey, ExportRefusesNamesWithANul) {
+    TempRegKey t(HKEY_CURRENT_USER, "Software\\QuelmarTests\\" + UniqueName("nul"));
+    SetBytes(HKEY_CURRENT_USER, t.Path() + "\\Keys", "", REG_SZ, std::string("default") + '\0');
+    SetBytes(HKEY_CURRENT_USER, t.Path() + "\\Values", "", REG_SZ, std::string("default") + '\0');
+    NulNamedKey key(HKEY_CURRENT_USER, t.Path() + "\\Keys", std::wstring(L"\0acme", 5));
+    NulNamedValue value(HKEY_CURRENT_USER, t.Path() + "\\Values", std::wstring(L"\0acme", 5), L"x");
+    ASSERT_TRUE(key.Made());
+    ASSERT_TRUE(value.Made());
+    TempFolder folder("nulreg");
+    const std::string file = folder / "out.reg";
+
+    EXPECT_EQ(ExportKeyToFile(file, HKEY_CURRENT_USER, t.Path() + "\\Keys", true), DWORD(ERROR_INVALID_NAME));
+    EXPECT_EQ(ReadFileBytes(file), "REGEDIT4\r\n");
+    EXPECT_EQ(ExportKeyToFile(file, HKEY_CURRENT_USER, t.Path() + "\\Values", true), DWORD(ERROR_INVALID_NAME));
+    EXPECT_EQ(ReadFileBytes(file), "REGEDIT4\r\n");
+    EXPECT_EQ(ExportValueToFile(file, HKEY_CURRENT_USER, t.Path() + "\\Values", true, NulName("acme")),
+              DWORD(ERROR_INVALID_NAME));
+    EXPECT_EQ(ReadFileBytes(file), "REGEDIT4\r\n");
+    // The same names through the key's own calls: refused, not taken for the empty name.
+    RegKey values;
+    ASSERT_EQ(values.Open(HKEY_CURRENT_USER, t.Path() + "\\Values", KEY_ALL_ACCESS), ERROR_SUCCESS);
+    EXPECT_EQ(values.DeleteValue(NulName("acme")), ERROR_INVALID_NAME);
+    EXPECT_EQ(values.QueryValue(NulName("acme")), ERROR_INVALID_NAME);
+    EXPECT_TRUE(values.HasValue(""));
+    EXPECT_TRUE(value.Exists());
+    RegKey sub;
+    EXPECT_EQ(sub.Open(HKEY_CURRENT_USER, t.Path() + "\\Keys\\" + NulName("acme"), KEY_READ), ERROR_INVALID_NAME);
+    std::vector<std::string> names;
+    ASSERT_EQ(values.ValueNames(names), ERROR_SUCCESS);
+    EXPECT_NE(std::find(names.begin(), names.end(), NulName("acme")), names.end());   // listed whole
 }

@@ -64,6 +64,7 @@ void DeleteTestFolder(const std::string& path) {
             const std::string name = fd.cFileName;
             if (name == "." || name == "..") continue;
             const std::string full = folder + "\\" + name;
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) continue;   // what it leads to is not the test's
             SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
             if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) DeleteTestFolder(full);
             else DeleteFileA(full.c_str());
@@ -71,6 +72,12 @@ void DeleteTestFolder(const std::string& path) {
         FindClose(h);
     }
     RemoveDirectoryA(folder.c_str());
+}
+
+std::string LinkFixture(const std::string& group) {
+    const std::string folder = "C:\\quelmar-links\\" + group + "\\";
+    const DWORD a = GetFileAttributesA((folder + "Holder\\QmxLink").c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT) ? folder : std::string();
 }
 
 TempFolder::TempFolder(const std::string& prefix) : path_(kTestRoot + UniqueName(prefix) + "\\") {

@@ -47,8 +47,13 @@ private:
     std::string path_;
 };
 
-// Deletes a folder tree below C:\quelmar-tests (refuses any other place).
+// Deletes a folder tree below C:\quelmar-tests (refuses any other place). Links are not followed.
 void DeleteTestFolder(const std::string& path);
+
+// The folder of the links tests/link-fixture.sh makes for a group (C:\quelmar-links\<group>\,
+// whose Holder\QmxLink leads to Outside), or "" when they were not made (the test is then run
+// outside CTest and skips what needs them).
+std::string LinkFixture(const std::string& group);
 
 }  // namespace quelmar::test
 
