@@ -18,7 +18,9 @@ void TRecurseDir::Walk() {
     // An empty Directory would list the current drive's root; no caller means that. A folder that
     // is itself a link is reported, not entered.
     if (!Directory.empty()) {
-        if (IsLinkAttribute(GetFileAttributesA(Directory.c_str()))) DirFound(Directory);
+        // "C:" is the drive's root here, as the walk reads it, not the drive's current folder.
+        const std::string asFolder = Directory.back() == ':' ? Directory + "\\" : Directory;
+        if (IsLinkAttribute(GetFileAttributesA(asFolder.c_str()))) DirFound(Directory);
         else WalkFolder(Directory, 0);
     }
     if (OnEnd) OnEnd(*this);

@@ -23,6 +23,11 @@ struct ScanContext {
     // collected at its start. Without it a scan looks the system's places up itself and knows of
     // no other program.
     std::shared_ptr<const ProtectedPlaces> Protected = nullptr;
+
+    // The places a scan judges its findings by: those given, or the system's looked up now.
+    std::shared_ptr<const ProtectedPlaces> PlacesOrCurrent() const {
+        return Protected ? Protected : std::make_shared<const ProtectedPlaces>(ProtectedPlaces::Current());
+    }
 };
 
 }  // namespace quelmar

@@ -52,7 +52,7 @@ void TScanFilesThread::Execute() {
 }
 
 void TScanFilesThread::Scan() {
-    protected_ = context_.Protected ? context_.Protected : std::make_shared<const ProtectedPlaces>(ProtectedPlaces::Current());
+    protected_ = context_.PlacesOrCurrent();
     matchTerms_ = PrepareMatchTerms(terms_, protected_->FolderPaths());
     ResolveShortcuts = false;
     for (const std::string& root : roots_) ScanRoot(root);

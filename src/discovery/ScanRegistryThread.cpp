@@ -16,8 +16,7 @@ TScanRegistryThread::~TScanRegistryThread() { WaitForExecute(); }
 void TScanRegistryThread::Execute() {
     Done = false;
     try {
-        protected_ = context_.Protected ? context_.Protected
-                                        : std::make_shared<const ProtectedPlaces>(ProtectedPlaces::Current());
+        protected_ = context_.PlacesOrCurrent();
         matchTerms_ = PrepareMatchTerms(terms_, protected_->FolderPaths());
         if (context_.Fast) {
             ScanRegistryRoot(HKEY_CURRENT_USER, "Software");

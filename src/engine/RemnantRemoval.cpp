@@ -88,22 +88,6 @@ bool LeadsIntoProtectedPlace(const std::string& path, const ProtectedPlaces& pla
     return places.Protects(final);
 }
 
-// The key path as the registry takes it: no leading, final or doubled backslash.
-std::string CleanKeyPath(std::string_view path) {
-    std::string clean;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find('\\', start);
-        if (end == std::string_view::npos) end = path.size();
-        if (end > start) {
-            if (!clean.empty()) clean += '\\';
-            clean.append(path.substr(start, end - start));
-        }
-        start = end + 1;
-    }
-    return clean;
-}
-
 // False only when the key is known to be gone; a key that cannot be opened for another reason
 // (no access) still exists.
 bool KeyExists(HKEY root, const std::string& path) {

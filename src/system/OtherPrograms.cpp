@@ -6,26 +6,6 @@
 
 namespace quelmar {
 
-namespace {
-
-// Without leading, final or doubled backslashes, as the registry names the key.
-std::string CleanKeyPath(std::string_view path) {
-    std::string clean;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find('\\', start);
-        if (end == std::string_view::npos) end = path.size();
-        if (end > start) {
-            if (!clean.empty()) clean += '\\';
-            clean.append(path.substr(start, end - start));
-        }
-        start = end + 1;
-    }
-    return clean;
-}
-
-}  // namespace
-
 void OtherPrograms::AddFolder(std::string_view folder) {
     std::string normal = NormalFolderPath(folder);
     if (!normal.empty()) folders_.push_back(std::move(normal));

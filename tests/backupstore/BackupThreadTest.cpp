@@ -84,11 +84,6 @@ RegTree Snapshot(HKEY root, const std::string& path) {
     return tree;
 }
 
-bool KeyExists(HKEY root, const std::string& path) {
-    RegKey key;
-    return key.Open(root, path, KEY_READ) == ERROR_SUCCESS;
-}
-
 std::vector<std::string> Subfolders(const std::string& folder) {
     std::vector<std::string> names;
     for (const auto& [rel, content] : Tree(folder))

@@ -19,6 +19,8 @@
 
 using namespace quelmar;
 using quelmar::test::FileExists;
+using quelmar::test::KeyExists;
+using quelmar::test::ValueExists;
 using quelmar::test::LinkFixture;
 using quelmar::test::NulName;
 using quelmar::test::NulNamedKey;
@@ -33,16 +35,6 @@ using quelmar::test::WriteFileText;
 namespace {
 
 const char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
-
-bool KeyExists(HKEY root, const std::string& path) {
-    RegKey k;
-    return k.Open(root, path, KEY_READ) == ERROR_SUCCESS;
-}
-
-bool ValueExists(HKEY root, const std::string& path, const std::string& name) {
-    RegKey k;
-    return k.Open(root, path, KEY_READ) == ERROR_SUCCESS && k.HasValue(name);
-}
 
 void MakeKey(HKEY root, const std::string& path, const std::vector<std::string>& values = {}) {
     RegKey k;

@@ -21,18 +21,6 @@ using test::CopyChildProgram;
 using test::ProgramFolder;
 using test::TempFolder;
 
-// The processes under C:\ that run from the Windows folder, by identifier.
-std::vector<DWORD> SystemProcesses() {
-    std::vector<DWORD> ids;
-    const TProcessList list;
-    const std::string windows = NormalFolderPath(WindowsFolder());
-    for (int i = 0; i < list.Count(); ++i) {
-        const TProcess* p = list.Items(i);
-        if (IsSameOrInside(NormalFolderPath(p->FilePath + p->FileName), windows)) ids.push_back(p->ProcessId);
-    }
-    return ids;
-}
-
 BackupResult SavedFolders(std::initializer_list<std::string> folders, bool finished = true) {
     BackupResult backup;
     for (const std::string& f : folders) backup.Folders.Add(f);
@@ -69,7 +57,7 @@ TEST(TerminateRelatedProcesses, EndsWhatRunsFromASavedFolderOnly) {
 
 // Whatever the lists say, the system's processes and this program run on.
 TEST(TerminateRelatedProcesses, NeverTheSystemsProcesses) {
-    const std::vector<DWORD> before = SystemProcesses();
+    const std::vector<DWORD> before = test::SystemProcessIds();
     ASSERT_FALSE(before.empty());
     const ProtectedPlaces places = ProtectedPlaces::Current();
     TerminateRelatedProcesses(SavedFolders({WindowsFolder(), SystemFolder(), "C:\\", ProgramFolder()}), places, {});

@@ -48,16 +48,6 @@ const char kMuiCache[] = "Software\\Classes\\Local Settings\\Software\\Microsoft
 
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-bool KeyExists(HKEY root, const std::string& path) {
-    RegKey k;
-    return k.Open(root, path, KEY_READ) == ERROR_SUCCESS;
-}
-
-bool ValueExists(HKEY root, const std::string& path, const std::string& name) {
-    RegKey k;
-    return k.Open(root, path, KEY_READ) == ERROR_SUCCESS && k.HasValue(name);
-}
-
 void WriteValue(HKEY root, const std::string& path, const std::string& name) {
     RegKey k;
     ASSERT_EQ(k.Create(root, path), ERROR_SUCCESS) << path;
@@ -88,18 +78,6 @@ void DeleteMade(const std::vector<std::string>& paths) {
         if (a & FILE_ATTRIBUTE_DIRECTORY) RemoveDirectoryA(it->c_str());
         else DeleteFileA(it->c_str());
     }
-}
-
-// The running processes of the system's own: those run from the Windows folder.
-std::vector<DWORD> SystemProcessIds() {
-    std::vector<DWORD> ids;
-    const TProcessList list;
-    const std::string windows = NormalFolderPath(WindowsFolder());
-    for (int i = 0; i < list.Count(); ++i) {
-        const TProcess* p = list.Items(i);
-        if (IsSameOrInside(NormalFolderPath(p->FilePath + p->FileName), windows)) ids.push_back(p->ProcessId);
-    }
-    return ids;
 }
 
 // A copy of the fixture child program, running until ended.

@@ -5,7 +5,10 @@
 
 #include "base/AsciiText.h"
 #include "base/PathText.h"
+#include "system/ProcessList.h"
+#include "system/ProtectedPlaces.h"
 #include "win/RegKey.h"
+#include "win/SpecialFolders.h"
 
 namespace quelmar::test {
 
@@ -86,6 +89,16 @@ TempFolder::TempFolder(const std::string& prefix) : path_(kTestRoot + UniqueName
 
 TempFolder::~TempFolder() { DeleteTestFolder(path_); }
 
+bool KeyExists(HKEY root, const std::string& keyPath) {
+    RegKey key;
+    return key.Open(root, keyPath, KEY_READ) == ERROR_SUCCESS;
+}
+
+bool ValueExists(HKEY root, const std::string& keyPath, const std::string& name) {
+    RegKey key;
+    return key.Open(root, keyPath, KEY_READ) == ERROR_SUCCESS && key.HasValue(name);
+}
+
 TempRegKey::TempRegKey(HKEY root, const std::string& path) : root_(root), path_(path) {
     RegKey k;
     k.Create(root, path);
@@ -112,6 +125,17 @@ SeededUninstallEntry::SeededUninstallEntry(const std::string& subKey, const Valu
 SeededUninstallEntry::~SeededUninstallEntry() { DeleteTree(HKEY_LOCAL_MACHINE, KeyPath()); }
 
 std::string SeededUninstallEntry::KeyPath() const { return kUninstall + subKey_; }
+
+std::vector<DWORD> SystemProcessIds() {
+    std::vector<DWORD> ids;
+    const TProcessList list;
+    const std::string windows = NormalFolderPath(WindowsFolder());
+    for (int i = 0; i < list.Count(); ++i) {
+        const TProcess* p = list.Items(i);
+        if (IsSameOrInside(NormalFolderPath(p->FilePath + p->FileName), windows)) ids.push_back(p->ProcessId);
+    }
+    return ids;
+}
 
 ScopedEnvironment::ScopedEnvironment(const std::string& name, const std::string& value) : name_(name) {
     const DWORD n = GetEnvironmentVariableA(name.c_str(), nullptr, 0);

@@ -32,6 +32,10 @@ private:
     std::string path_;
 };
 
+// Whether a key (opened for reading) or a value exists now.
+bool KeyExists(HKEY root, const std::string& keyPath);
+bool ValueExists(HKEY root, const std::string& keyPath, const std::string& name);
+
 // A registry key made for one test and deleted with its subkeys afterwards.
 class TempRegKey {
 public:
@@ -76,6 +80,9 @@ public:
 private:
     std::string subKey_;
 };
+
+// The running processes of the system's own: those run from the Windows folder.
+std::vector<DWORD> SystemProcessIds();
 
 // Sets an environment variable for one scope and puts the old value back.
 class ScopedEnvironment {
