@@ -397,7 +397,9 @@ std::string NormalFolderPath(std::string_view path) {
         n = GetFullPathNameW(wide.c_str(), n, full.data(), nullptr);
         if (n > 0 && n < full.size()) {
             full.resize(n);
-            n = GetLongPathNameW(full.c_str(), nullptr, 0);
+            // Only a short (8.3) name differs from its long one, and every such name holds a "~";
+            // the long name is asked for only then, since each part of the path costs a lookup.
+            n = full.find(L'~') == std::wstring::npos ? 0 : GetLongPathNameW(full.c_str(), nullptr, 0);
             if (n > 0) {
                 std::wstring longer(n, L'\0');
                 const DWORD got = GetLongPathNameW(full.c_str(), longer.data(), n);
