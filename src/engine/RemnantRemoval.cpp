@@ -3,7 +3,6 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "base/AsciiText.h"
 #include "base/PathText.h"
 #include "system/ProcessControl.h"
 #include "system/ProcessList.h"
@@ -197,8 +196,6 @@ bool DeleteRegValue(const RegFinding& value, const ProtectedPlaces& places) {
 bool DeleteRegKey(const RegFinding& key) { return DeleteRegKey(key, ProtectedPlaces::Current()); }
 
 bool DeleteRegValue(const RegFinding& value) { return DeleteRegValue(value, ProtectedPlaces::Current()); }
-
-bool IsExecutableName(const std::string& path) { return AsciiSameText(ExtractFileExt(path), ".exe"); }
 
 void TerminateRelatedProcesses(const BackupResult& backup, const ProtectedPlaces& places,
                                const RemovalProgress& progress) {

@@ -46,10 +46,6 @@ bool DeleteRegValue(const RegFinding& value, const ProtectedPlaces& places);
 bool DeleteRegKey(const RegFinding& key);
 bool DeleteRegValue(const RegFinding& value);
 
-// An ".exe" extension in any letter case: the text from the last dot after the last backslash
-// or colon.
-bool IsExecutableName(const std::string& path);
-
 // Where the phase shows what it does: the status line and the detail line of the Scanning page.
 struct RemovalProgress {
     std::function<void(const std::string&)> Status;

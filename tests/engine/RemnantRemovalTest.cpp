@@ -426,7 +426,9 @@ TEST(RemnantRemoval, LinksAreNeverFollowed) {
     ShellDeleteFolder(holder + "\\QmxLink", places);
     EXPECT_TRUE(FileExists(outside));
     EXPECT_TRUE(FileExists(planted));
-    if (FolderExists(holder + "\\QmxLink")) EXPECT_TRUE(FolderExists(holder));   // a link left keeps its tree
+    if (FolderExists(holder + "\\QmxLink")) {
+        EXPECT_TRUE(FolderExists(holder));   // a link left keeps its tree
+    }
     DeleteFileA(planted.c_str());
     DeleteFileA((holder + "\\own.txt").c_str());
 }

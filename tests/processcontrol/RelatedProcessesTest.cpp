@@ -30,7 +30,7 @@ BackupResult SavedFolders(std::initializer_list<std::string> folders, bool finis
 
 TEST(TerminateRelatedProcesses, EndsWhatRunsFromASavedFolderOnly) {
     TempFolder saved("related"), unsaved("unrelated");
-    const std::string exe = saved / "acme.exe", upper = saved / "Bin\TRAY.EXE", critical = saved / "svchost.exe",
+    const std::string exe = saved / "acme.exe", upper = saved / "Bin\\TRAY.EXE", critical = saved / "svchost.exe",
                       elsewhere = unsaved / "acme.exe";
     ASSERT_TRUE(CreateDirectoryA((saved / "Bin").c_str(), nullptr));
     for (const std::string& f : {exe, upper, critical, elsewhere}) ASSERT_TRUE(CopyChildProgram(f)) << f;
@@ -73,14 +73,6 @@ TEST(TerminateRelatedProcesses, NeverTheSystemsProcesses) {
     EXPECT_TRUE(IsProtectedProcess(1234, "C:\\Tools\\winlogon.exe", places));
     EXPECT_TRUE(IsProtectedProcess(1234, "", places));
     EXPECT_FALSE(IsProtectedProcess(1234, "C:\\Tools\\acme.exe", places));
-}
-
-TEST(TerminateRelatedProcesses, ExecutableNames) {
-    const struct { const char* path; bool exe; } cases[] = {
-        {"C:\\a\\b.exe", true}, {"C:\\a\\B.EXE", true}, {"C:\\a\\b.Exe", true}, {"C:\\a\\b.exe.bak", false},
-        {"C:\\a.exe\\b", false}, {"C:\\a\\b", false}, {"C:\\a\\exe", false}, {"C:\\a\\b.exe ", false},
-    };
-    for (const auto& c : cases) EXPECT_EQ(IsExecutableName(c.path), c.exe) << c.path;
 }
 
 }  // namespace
