@@ -110,6 +110,6 @@ int main() {
     std::printf("window creation with rebuild:   %7.1f ms\n", Seconds(t1, t2) * 1000);
     std::printf("BuildProgramList (rows, icons): %7.1f ms   goal: under 300 ms\n", Seconds(t2, t3) * 1000);
 
-    for (int i = 0; i < kEntries; ++i) DeleteKeyTree(HKEY_LOCAL_MACHINE, kUninstall + "QmBench" + std::to_string(i));
+    for (int i = 0; i < kEntries; ++i) DeleteTree(HKEY_LOCAL_MACHINE, kUninstall + "QmBench" + std::to_string(i));
     return 0;
 }

@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "backup/RegUtils.h"
+#include "backup/RegExport.h"
+#include "backup/RegImport.h"
 
 namespace {
 

@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     CreateDirectoryA("C:\\quelmar-tests", nullptr);
     const int lookups = 10;
     std::printf("protected-folder lookup: %.1f ms\n", Timed([] {
-                    for (int i = 0; i < lookups; ++i) ProtectedFolders::Current();
+                    for (int i = 0; i < lookups; ++i) ProtectedPlaces::Current();
                 }) * 1000 / lookups);
 
     StringList none = StringList::SortedUnique(), files = StringList::SortedUnique(), folders = StringList::SortedUnique();
@@ -94,17 +94,30 @@ int main(int argc, char** argv) {
         keys.AddKey(HKEY_CURRENT_USER, KeyName(i));
         values.AddValue(HKEY_CURRENT_USER, kKey + "\\values", ValueName(i));
     }
-    auto remove = [](const RemnantLists& lists) { return Timed([&] { RemoveRemnants(lists, RemovalProgress{}); }); };
+    const ProtectedPlaces places = ProtectedPlaces::Current();
+    // As the backup hands them over: everything saved, the run at its end.
+    auto saved = [](const StringList& f, const StringList& d, const RegFindingList& k, const RegFindingList& v) {
+        BackupResult r;
+        r.Files = f;
+        r.Folders = d;
+        r.RegKeys = k;
+        r.RegValues = v;
+        r.Finished = true;
+        return r;
+    };
+    auto remove = [&](const BackupResult& backup) {
+        return Timed([&] { RemoveRemnants(backup, places, RemovalProgress{}); });
+    };
 
     MakeFiles(count);
-    const double ourFiles = remove({files, none, none, noFindings, noFindings});
+    const double ourFiles = remove(saved(files, none, noFindings, noFindings));
     MakeFiles(count);
     Row("files", count, ourFiles, Timed([&] {
             for (int i = 0; i < count; ++i) DeleteFileA(FileName(i).c_str());
         }));
 
     MakeFolders(count);
-    const double ourFolders = remove({none, folders, none, noFindings, noFindings});
+    const double ourFolders = remove(saved(none, folders, noFindings, noFindings));
     MakeFolders(count);
     Row("folders", count, ourFolders, Timed([&] {
             for (int i = 0; i < count; ++i) {
@@ -114,8 +127,8 @@ int main(int argc, char** argv) {
         }));
 
     MakeKeys(count);
-    const double ourKeys = remove({none, none, none, keys, noFindings});
-    const double ourValues = remove({none, none, none, noFindings, values});
+    const double ourKeys = remove(saved(none, none, keys, noFindings));
+    const double ourValues = remove(saved(none, none, noFindings, values));
     MakeKeys(count);
     Row("keys", count, ourKeys, Timed([&] {
             for (int i = 0; i < count; ++i) {
@@ -130,7 +143,7 @@ int main(int argc, char** argv) {
         }));
     v.Close();
 
-    DeleteKeyTree(HKEY_CURRENT_USER, kKey);
+    DeleteTree(HKEY_CURRENT_USER, kKey);
     RemoveDirectoryA((kRoot + "\\files").c_str());
     RemoveDirectoryA(kRoot.c_str());
     return 0;

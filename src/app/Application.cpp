@@ -7,7 +7,7 @@
 
 #include "app/MainWindow.h"
 #include "app/SplashWindow.h"
-#include "backup/RegUtils.h"
+#include "backup/RegFilePrivileges.h"
 #include "win/MainThreadCall.h"
 #include "win/MessagePump.h"
 #include "win/SystemVersion.h"
@@ -32,7 +32,7 @@ int RunApplication(HINSTANCE, int showCmd) {
     // The splash fades in while nothing else happens; the main window is made behind it.
     auto splash = std::make_unique<TFormSplash>();
     splash->ShowSplash();
-    StartRegUtils();  // the backup and restore privileges of the registry files, once
+    EnableRegFilePrivileges();  // the backup and restore privileges of the registry files, once
 
     MainWindow form;
     form.OnDestroyed = [] { PostQuitMessage(0); };

@@ -23,6 +23,7 @@
 #include "win/Controls.h"
 #include "win/FileAttributes.h"
 #include "win/IniFile.h"
+#include "win/SpecialFolders.h"
 
 namespace quelmar {
 
@@ -373,8 +374,8 @@ void MainWindow::BrowseForBackupFolder() {
     bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
     PIDLIST_ABSOLUTE pidl = SHBrowseForFolderA(&bi);
     if (!pidl) return;
-    char path[MAX_PATH * 4] = {};
-    if (SHGetPathFromIDListA(pidl, path)) SetWindowTextString(editDir, path);
+    const std::string path = PathFromItemList(pidl);   // the wide call: the narrow one cuts UTF-8 paths
+    if (!path.empty()) SetWindowTextString(editDir, path);
     CoTaskMemFree(pidl);
 }
 

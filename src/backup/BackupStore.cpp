@@ -81,10 +81,10 @@ double CurrentDateTime() {
 std::string BackupTimeText(double dateTime) {
     // One character of ASCII, as the index has always held; a separator outside ASCII (several
     // bytes in UTF-8) would be cut to a broken byte, so the point stands in for it.
-    char separator[16] = {};
-    const int n = GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, sizeof separator);
-    const bool single = n == 2 && static_cast<unsigned char>(separator[0]) < 0x80;
-    return FormatBackupTime(dateTime, single ? separator[0] : '.');
+    wchar_t separator[16] = {};
+    const int n = GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, 16);
+    const bool single = n == 2 && separator[0] < 0x80;
+    return FormatBackupTime(dateTime, single ? char(separator[0]) : '.');
 }
 
 }  // namespace quelmar

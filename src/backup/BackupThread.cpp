@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "backup/CopyFolder.h"
-#include "backup/RegUtils.h"
+#include "backup/RegExport.h"
 #include "win/IniFile.h"
 #include "win/RegKey.h"
 #include "win/WinError.h"
@@ -38,8 +38,7 @@ bool FindingIsGone(const RegFinding& finding) {
     RegKey key;
     const LONG rc = key.Open(finding.Root, finding.KeyPath, KEY_QUERY_VALUE);
     if (rc != ERROR_SUCCESS || !finding.IsValue) return rc == ERROR_FILE_NOT_FOUND;
-    return RegQueryValueExA(key.Get(), finding.ValueName.c_str(), nullptr, nullptr, nullptr, nullptr) ==
-           ERROR_FILE_NOT_FOUND;
+    return key.QueryValue(finding.ValueName) == ERROR_FILE_NOT_FOUND;
 }
 
 }  // namespace
@@ -124,7 +123,8 @@ void TBackupThread::BackUpFolders(StringList& held, int& number) {
         // A folder is removed as a whole, so it is held only when all of it was copied; a file
         // that went away meanwhile is no loss.
         bool whole = true;
-        for (const CopyFailure& f : CopyFolderContents(path, copy))
+        // Never the store into itself: a found folder that holds it is not copied whole.
+        for (const CopyFailure& f : CopyFolderContents(path, copy, {store_.Root()}))
             if (FailOrMissing(f.Path, f.Code)) whole = false;
         if (whole) held.Add(path);
     }

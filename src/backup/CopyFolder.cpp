@@ -1,5 +1,6 @@
 #include "backup/CopyFolder.h"
 
+#include "base/AsciiText.h"
 #include "base/PathText.h"
 #include "win/FileAttributes.h"
 #include "win/Handle.h"
@@ -28,7 +29,14 @@ DWORD CopyOneFile(const std::string& from, const std::string& to, DWORD attribut
     return ERROR_SUCCESS;
 }
 
-void CopyTree(const std::string& source, const std::string& destination, std::vector<CopyFailure>& failures) {
+bool IsSkipped(const std::string& folder, const std::vector<std::string>& skip) {
+    for (const std::string& s : skip)
+        if (!s.empty() && AsciiSameText(ExcludeTrailingBackslash(s), folder)) return true;
+    return false;
+}
+
+void CopyTree(const std::string& source, const std::string& destination, const std::vector<std::string>& skip,
+              std::vector<CopyFailure>& failures) {
     WIN32_FIND_DATAA fd;
     FindHandle find(FindFirstFileA((source + "\\*").c_str(), &fd));
     if (!find) {
@@ -41,6 +49,11 @@ void CopyTree(const std::string& source, const std::string& destination, std::ve
         if (name == "." || name == "..") continue;
         const std::string from = source + "\\" + name;
         const std::string to = destination + "\\" + name;
+        if ((fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
+            ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsSkipped(from, skip))) {
+            failures.push_back({from, ERROR_NOT_SUPPORTED});
+            continue;
+        }
         if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
             if (const DWORD code = CopyOneFile(from, to, fd.dwFileAttributes)) failures.push_back({from, code});
             continue;
@@ -49,7 +62,7 @@ void CopyTree(const std::string& source, const std::string& destination, std::ve
             failures.push_back({from, GetLastError()});
             continue;
         }
-        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) CopyTree(from, to, failures);
+        CopyTree(from, to, skip, failures);
         if (const DWORD kept = fd.dwFileAttributes & kKeptAttributes) SetFileAttributesA(to.c_str(), kept);
     } while (FindNextFileA(find.Get(), &fd));
     const DWORD code = GetLastError();
@@ -71,13 +84,15 @@ DWORD CreateFolderTree(const std::string& folder) {
     return GetLastError();
 }
 
-std::vector<CopyFailure> CopyFolderContents(const std::string& source, const std::string& destination) {
+std::vector<CopyFailure> CopyFolderContents(const std::string& source, const std::string& destination,
+                                            const std::vector<std::string>& skip) {
     const std::string from = ExcludeTrailingBackslash(source);
     const std::string to = ExcludeTrailingBackslash(destination);
     if (!IsExistingFolder(from)) return {{from, ERROR_PATH_NOT_FOUND}};
+    if (IsLink(from) || IsSkipped(from, skip)) return {{from, ERROR_NOT_SUPPORTED}};
     if (const DWORD code = CreateFolderTree(to)) return {{from, code}};
     std::vector<CopyFailure> failures;
-    CopyTree(from, to, failures);
+    CopyTree(from, to, skip, failures);
     return failures;
 }
 

@@ -18,9 +18,12 @@ struct CopyFailure {
 // when missing), replacing files of the same name, even read-only or hidden ones, and asking
 // nothing. Hidden, system and read-only attributes go with the copies. A failing file does not
 // stop the copy: the rest is still copied, and every failure is returned. A missing source folder
-// is one failure. Linked folders (junctions, symbolic links) are copied as empty folders and not
-// entered: their contents belong elsewhere, and following them could loop.
-std::vector<CopyFailure> CopyFolderContents(const std::string& source, const std::string& destination);
+// is one failure. A link (junction, symbolic link) is never followed, since what it holds belongs
+// elsewhere and following it could loop: it cannot be copied as what it is, so it is a failure
+// (ERROR_NOT_SUPPORTED), and so is the source being a link itself. Folders of `skip` (the backup
+// store) are not copied either, and are failures too: a folder that holds them is not whole.
+std::vector<CopyFailure> CopyFolderContents(const std::string& source, const std::string& destination,
+                                            const std::vector<std::string>& skip = {});
 
 // Creates `folder` and any missing parent folders. Returns 0 when the folder exists afterwards,
 // or the system's error code.

@@ -33,4 +33,19 @@ std::string ExcludeTrailingBackslash(std::string_view path) {
     return r;
 }
 
+std::string CleanKeyPath(std::string_view path) {
+    std::string clean;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('\\', start);
+        if (end == std::string_view::npos) end = path.size();
+        if (end > start) {
+            if (!clean.empty()) clean += '\\';
+            clean.append(path.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+    return clean;
+}
+
 }  // namespace quelmar

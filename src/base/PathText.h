@@ -13,4 +13,7 @@ std::string ExtractFileExt(std::string_view path);    // "b.tar.gz" -> ".gz"; no
 std::string IncludeTrailingBackslash(std::string_view path);  // "" stays ""
 std::string ExcludeTrailingBackslash(std::string_view path);
 
+// A registry key path as the registry takes it: no leading, final or doubled backslash.
+std::string CleanKeyPath(std::string_view path);
+
 }  // namespace quelmar

@@ -6,28 +6,47 @@
 
 namespace quelmar {
 
+namespace {
+
+bool AnyTermIn(const MatchTerms& terms, std::string_view name) {
+    for (const MatchTerm& term : terms)
+        if (TermOccursIn(term.Text, name)) return true;
+    return false;
+}
+
+bool AnyTermEitherWay(const MatchTerms& terms, std::string_view name) {
+    for (const MatchTerm& term : terms)
+        if (TermOccursIn(term.Text, name) || NameOccursInTerm(name, term.Text, term.OwnPartStart)) return true;
+    return false;
+}
+
+// A full local path without its final backslash, as typed into an entry.
+std::string PathForComparison(std::string_view path) {
+    std::string p = Trim(path);
+    while (p.size() > 3 && p.back() == '\\') p.pop_back();
+    return p;
+}
+
+}  // namespace
+
+MatchTerms PrepareMatchTerms(const StringList& terms, const std::vector<std::string>& protectedFolders) {
+    return PrepareMatchTerms(terms.Items(), protectedFolders);
+}
+
 bool TermOccursIn(std::string_view needle, std::string_view haystack) {
     if (haystack.empty() || IsBlank(needle)) return false;
     return AsciiContainsText(haystack, needle);
 }
 
-static bool AnyTermIn(const StringList& terms, std::string_view name) {
-    for (const std::string& term : terms)
-        if (TermOccursIn(term, name)) return true;
+bool FolderMatches(const MatchTerms& terms, std::string_view folderPath) {
+    if (AnyTermIn(terms, ExtractFileName(folderPath))) return true;
+    const std::string folder = PathForComparison(folderPath);
+    for (const MatchTerm& term : terms)
+        if (term.OwnPartStart > 0 && AsciiSameText(PathForComparison(term.Text), folder)) return true;
     return false;
 }
 
-static bool AnyTermEitherWay(const StringList& terms, std::string_view name) {
-    for (const std::string& term : terms)
-        if (TermOccursIn(term, name) || TermOccursIn(name, term)) return true;
-    return false;
-}
-
-bool FolderMatches(const StringList& terms, std::string_view folderPath) {
-    return AnyTermIn(terms, ExtractFileName(folderPath));
-}
-
-bool FileMatches(const StringList& terms, std::string_view filePath) {
+bool FileMatches(const MatchTerms& terms, std::string_view filePath) {
     return AnyTermEitherWay(terms, ExtractFileName(filePath));
 }
 
@@ -35,16 +54,16 @@ std::string ShortcutTargetFolder(std::string_view target) {
     return ExcludeTrailingBackslash(ExtractFilePath(target));
 }
 
-bool ShortcutTargetMatches(const StringList& terms, std::string_view target) {
+bool ShortcutTargetMatches(const MatchTerms& terms, std::string_view target) {
     return AnyTermEitherWay(terms, ShortcutTargetFolder(target));
 }
 
-bool RegKeyMatches(const StringList& terms, std::string_view keyPath) {
+bool RegKeyMatches(const MatchTerms& terms, std::string_view keyPath) {
     const std::string name = ExtractFileName(keyPath);
     return !IsBlank(name) && AnyTermIn(terms, name);
 }
 
-bool RegValueMatches(const StringList& terms, std::string_view valueName) {
+bool RegValueMatches(const MatchTerms& terms, std::string_view valueName) {
     return !IsBlank(valueName) && AnyTermIn(terms, valueName);
 }
 

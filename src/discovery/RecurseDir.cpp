@@ -6,13 +6,27 @@
 
 namespace quelmar {
 
+namespace {
+
+bool IsLinkAttribute(DWORD attributes) {
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+}  // namespace
+
 void TRecurseDir::Walk() {
-    // An empty Directory would list the current drive's root; no caller means that.
-    if (!Directory.empty()) WalkFolder(Directory);
+    // An empty Directory would list the current drive's root; no caller means that. A folder that
+    // is itself a link is reported, not entered.
+    if (!Directory.empty()) {
+        // "C:" is the drive's root here, as the walk reads it, not the drive's current folder.
+        const std::string asFolder = Directory.back() == ':' ? Directory + "\\" : Directory;
+        if (IsLinkAttribute(GetFileAttributesA(asFolder.c_str()))) DirFound(Directory);
+        else WalkFolder(Directory, 0);
+    }
     if (OnEnd) OnEnd(*this);
 }
 
-void TRecurseDir::WalkFolder(const std::string& folder) {
+void TRecurseDir::WalkFolder(const std::string& folder, int depth) {
     if (Stopped) return;
     std::string prefix = folder;
     if (prefix.back() != '\\') prefix += '\\';
@@ -36,7 +50,14 @@ void TRecurseDir::WalkFolder(const std::string& folder) {
             const char* name = entry.cFileName;
             const bool dots = name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
             if (!RecurseSubDirs || dots) continue;
-            WalkFolder(path);
+            // What a junction or symbolic link holds lies elsewhere (outside the program's
+            // folder, or above it, in a loop); the link itself is reported once, like a folder
+            // that cannot be listed. So is a folder nested deeper than any real tree.
+            if (IsLinkAttribute(attributes) || depth >= kMaxDepth) {
+                DirFound(path);
+                continue;
+            }
+            WalkFolder(path, depth + 1);
             DirFound(path);
         } else {
             FileFound(path);

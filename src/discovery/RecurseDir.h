@@ -36,11 +36,15 @@ public:
     // Paths are the folder text, a backslash (unless the folder text ends with one) and the name
     // as listed. Each subfolder is reported twice in a row (by its own walk, then by its parent);
     // the top folder is reported once, last, in the caller's text; a folder that cannot be listed
-    // is reported once and otherwise passed over. An empty Directory is not walked.
+    // is reported once and otherwise passed over. An empty Directory is not walked. Junctions and
+    // symbolic links (reparse points) are reported once and never entered, and neither is a folder
+    // below kMaxDepth levels.
     void Walk();
 
+    static constexpr int kMaxDepth = 512;
+
 private:
-    void WalkFolder(const std::string& folder);
+    void WalkFolder(const std::string& folder, int depth);
     void DirFound(const std::string& path) { if (OnDirFound) OnDirFound(*this, path); }
     void FileFound(const std::string& path) { if (OnFileFound) OnFileFound(*this, path); }
 };

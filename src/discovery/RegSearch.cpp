@@ -5,30 +5,6 @@
 
 namespace quelmar {
 
-namespace {
-
-// Enumerates `count` names with RegEnumKeyExA or RegEnumValueA into `names`, growing the buffer
-// when a name does not fit (the UTF-8 name can be longer than the registry's count in UTF-16
-// units). Stops early when the key changed under the enumeration.
-template <typename Enum>
-void ListNames(DWORD count, std::vector<char>& buf, std::vector<std::string>& names, Enum enumerate) {
-    names.clear();
-    if (buf.size() < 1024) buf.resize(1024);
-    for (DWORD i = 0; i < count;) {
-        DWORD len = DWORD(buf.size());
-        const LONG rc = enumerate(i, buf.data(), &len);
-        if (rc == ERROR_MORE_DATA && buf.size() < 262144) {   // value names reach 16,383 UTF-16 units
-            buf.resize(buf.size() * 4);
-            continue;
-        }
-        if (rc != ERROR_SUCCESS) break;
-        names.emplace_back(buf.data(), len);
-        ++i;
-    }
-}
-
-}  // namespace
-
 TRegSearch::TRegSearch()
     : stopWindow_(WM_REGSEARCH_STOP, [this](WPARAM, LPARAM) {
           Stopped = true;
@@ -46,10 +22,11 @@ void TRegSearch::Search(const TRegMatchPredicate& accepts) {
     KeysSearched = 0;
     ValueNamesSearched = 0;
     Stopped = false;
-    Visit(RootKey, StartKey, StartKey, accepts);
+    NamesRefused = 0;
+    Visit(RootKey, StartKey, StartKey, 0, accepts);
 }
 
-void TRegSearch::Visit(HKEY parent, const std::string& subKey, const std::string& keyPath,
+void TRegSearch::Visit(HKEY parent, const std::string& subKey, const std::string& keyPath, int depth,
                        const TRegMatchPredicate& accepts) {
     if (KeysSearched % 50 == 0) ProcessMessages();
     if (Stopped) return;
@@ -61,9 +38,8 @@ void TRegSearch::Visit(HKEY parent, const std::string& subKey, const std::string
     if (OnProgress) OnProgress(keyPath, KeysSearched, ValueNamesSearched);
     // The counts spare each listing its final failing call: under Wine every call is a trip to
     // the server, and most keys have no values or no subkeys.
-    DWORD subKeyCount = MAXDWORD, valueCount = MAXDWORD;
-    RegQueryInfoKeyA(key.Get(), nullptr, nullptr, nullptr, &subKeyCount, nullptr, nullptr, &valueCount, nullptr,
-                     nullptr, nullptr, nullptr);
+    RegKeyInfo info{MAXDWORD, MAXDWORD};
+    key.QueryInfo(info);
 
     if (SearchKinds & skKeyNames) {
         std::string_view own = keyPath;
@@ -73,26 +49,37 @@ void TRegSearch::Visit(HKEY parent, const std::string& subKey, const std::string
         if (accepts(SearchText, name, fkKeyName) && OnFound) OnFound(RootKey, keyPath, std::string(), fkKeyName);
     }
 
+    // A listing cut short by an error is searched as far as it came.
     std::vector<std::string> names;
     if (SearchKinds & skValueNames) {
-        ListNames(valueCount, nameBuffer_, names, [&](DWORD i, char* buf, DWORD* len) {
-            return RegEnumValueA(key.Get(), i, buf, len, nullptr, nullptr, nullptr, nullptr);
-        });
+        key.ValueNames(names, info.Values);
         ValueNamesSearched += names.size();
-        for (const std::string& name : names)
-            if (accepts(SearchText, name, fkValueName) && OnFound) OnFound(RootKey, keyPath, name, fkValueName);
+        for (const std::string& name : names) {
+            if (HasNulCharacter(name)) Refuse(keyPath, name, fkValueName);
+            else if (accepts(SearchText, name, fkValueName) && OnFound) OnFound(RootKey, keyPath, name, fkValueName);
+        }
     }
 
     if (!Recursive) return;
-    ListNames(subKeyCount, nameBuffer_, names, [&](DWORD i, char* buf, DWORD* len) {
-        return RegEnumKeyExA(key.Get(), i, buf, len, nullptr, nullptr, nullptr, nullptr);
-    });
+    names.clear();
+    key.SubKeyNames(names, info.SubKeys);
     std::string childPath;
     for (const std::string& name : names) {
         if (name.empty()) continue;
+        // Opened by such a name, the key would be this one again (the name read up to its NUL),
+        // searched over and over; a key deeper than the registry allows is no real key either.
+        if (HasNulCharacter(name) || depth >= kMaxRegKeyDepth) {
+            Refuse(keyPath, name, fkKeyName);
+            continue;
+        }
         childPath = keyPath.empty() ? name : keyPath + '\\' + name;
-        Visit(key.Get(), name, childPath, accepts);
+        Visit(key.Get(), name, childPath, depth + 1, accepts);
     }
+}
+
+void TRegSearch::Refuse(const std::string& keyPath, const std::string& name, int kind) {
+    ++NamesRefused;
+    if (OnRefused) OnRefused(RootKey, keyPath, name, kind);
 }
 
 }  // namespace quelmar

@@ -25,6 +25,9 @@ enum TFoundKind : int { fkKeyName = 0, fkValueName = 1 };
 
 using TRegFoundEvent = std::function<void(HKEY root, const std::string& keyPath, const std::string& valueName, int kind)>;
 using TRegProgressEvent = std::function<void(const std::string& keyPath, uint64_t keysSearched, uint64_t valueNamesSearched)>;
+// A name the search does not follow or offer: `name` holds a NUL character (or, for a key, lies
+// deeper than the registry nests keys). `kind` as for OnFound; keyPath is the key that lists it.
+using TRegRefusedEvent = std::function<void(HKEY root, const std::string& keyPath, const std::string& name, int kind)>;
 using TRegMatchPredicate = std::function<bool(const std::string& searchText, const std::string& name, int kind)>;
 
 class TRegSearch {
@@ -43,17 +46,21 @@ public:
     bool Recursive = true;
     TRegFoundEvent OnFound;
     TRegProgressEvent OnProgress;
+    TRegRefusedEvent OnRefused;
 
     std::atomic<bool> Stopped{false};
     std::atomic<uint64_t> KeysSearched{0};
     std::atomic<uint64_t> ValueNamesSearched{0};
+    std::atomic<uint64_t> NamesRefused{0};   // names passed to OnRefused in the current search
 
     // One complete search on the calling thread; returns when done or stopped. Starts with zeroed
     // counters and a cleared Stopped. Key paths in the events are below the root, joined by single
     // backslashes (the root itself has the empty path). For each key the order is: progress, its
     // own name, its value names (the default value as an empty name), then its subkeys, depth
-    // first. Keys that cannot be opened are passed over with their subtrees, uncounted. Errors of
-    // the handlers or the predicate pass out of Search.
+    // first. Keys that cannot be opened are passed over with their subtrees, uncounted. A name with
+    // a NUL character is never offered or followed but reported through OnRefused (as the registry
+    // reads it up to the NUL, it would name the key itself or its default value); keys deeper than
+    // kMaxRegKeyDepth are refused alike. Errors of the handlers or the predicate pass out of Search.
     void Search(const TRegMatchPredicate& accepts);
 
     // Sends WM_REGSEARCH_STOP to the hidden window and returns once it has been handled there.
@@ -62,11 +69,11 @@ public:
     HWND Window() const { return stopWindow_.Handle(); }
 
 private:
-    void Visit(HKEY parent, const std::string& subKey, const std::string& keyPath, const TRegMatchPredicate& accepts);
+    void Visit(HKEY parent, const std::string& subKey, const std::string& keyPath, int depth,
+               const TRegMatchPredicate& accepts);
+    void Refuse(const std::string& keyPath, const std::string& name, int kind);
 
     MessageWindow stopWindow_;
-    // Enumeration buffers, reused across keys (only one key is enumerated at a time).
-    std::vector<char> nameBuffer_;
 };
 
 }  // namespace quelmar

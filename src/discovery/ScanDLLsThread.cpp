@@ -10,6 +10,7 @@
 #include "system/VersionInfo.h"
 #include "inventory/CommandSearch.h"
 #include "win/MainThreadCall.h"
+#include "win/WideText.h"
 
 namespace quelmar {
 
@@ -19,13 +20,15 @@ namespace {
 // relative PATH entry) is recorded where it is, not under a name that means another file as
 // soon as the current folder changes.
 std::string FullPath(const std::string& path) {
-    const DWORD n = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+    // The wide call: its sizes are UTF-16 units, which is what the buffer is counted in.
+    const std::wstring wide = ToWide(path);
+    const DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
     if (n == 0) return path;
-    std::string full(n, '\0');
-    const DWORD written = GetFullPathNameA(path.c_str(), n, full.data(), nullptr);
+    std::wstring full(n, L'\0');
+    const DWORD written = GetFullPathNameW(wide.c_str(), n, full.data(), nullptr);
     if (written == 0 || written >= n) return path;
     full.resize(written);
-    return full;
+    return FromWide(full);
 }
 
 }  // namespace

@@ -52,7 +52,8 @@ void TScanFilesThread::Execute() {
 }
 
 void TScanFilesThread::Scan() {
-    protected_ = ProtectedFolders::Current();
+    protected_ = context_.PlacesOrCurrent();
+    matchTerms_ = PrepareMatchTerms(terms_, protected_->FolderPaths());
     ResolveShortcuts = false;
     for (const std::string& root : roots_) ScanRoot(root);
     if (!WalkStandardFolders) return;
@@ -97,7 +98,7 @@ void TScanFilesThread::ShowStatus(std::string text) {
 void TScanFilesThread::FolderCheck(const std::string& folder) {
     if (context_.CancelRequested || Terminated()) walker_->Stopped = true;   // this report is still handled
     ShowStatus("Directory: " + folder);
-    if (FolderMatches(terms_, folder) && !protected_.Protects(folder)) folders_.Add(folder);
+    if (FolderMatches(matchTerms_, folder) && !protected_->Protects(folder)) folders_.Add(folder);
 }
 
 void TScanFilesThread::FileCheck(const std::string& file) {
@@ -108,12 +109,14 @@ void TScanFilesThread::FileCheck(const std::string& file) {
     }
     if (ResolveShortcuts && AsciiSameText(ExtractFileExt(file), ".lnk")) {
         // In the shortcut pass a shortcut is judged by its target alone; one whose target cannot
-        // be read is no finding at all.
+        // be read is no finding at all, and neither is one to another program or the system.
         const std::string target = GetShortcutTarget(file);
-        if (!IsBlank(target) && ShortcutTargetMatches(terms_, target)) shortcuts_.Add(file);
+        if (!IsBlank(target) && ShortcutTargetMatches(matchTerms_, target) && !protected_->Protects(target) &&
+            !protected_->Protects(file))
+            shortcuts_.Add(file);
         return;
     }
-    if (FileMatches(terms_, file)) files_.Add(file);
+    if (FileMatches(matchTerms_, file) && !protected_->Protects(file)) files_.Add(file);
 }
 
 }  // namespace quelmar

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/StringList.h"
+#include "discovery/LeftoverMatch.h"
 #include "discovery/RecurseDir.h"
 #include "discovery/ScanContext.h"
 #include "system/ProtectedPlaces.h"
@@ -46,7 +47,8 @@ private:
     StringList& shortcuts_;
     ScanContext context_;
     std::unique_ptr<TRecurseDir> walker_;
-    ProtectedFolders protected_;
+    std::shared_ptr<const ProtectedPlaces> protected_;
+    MatchTerms matchTerms_;
     int fileCounter_ = 0;
     static constexpr ULONGLONG kStatusIntervalMs = 40;
     bool statusShown_ = false;

@@ -16,6 +16,8 @@ TScanRegistryThread::~TScanRegistryThread() { WaitForExecute(); }
 void TScanRegistryThread::Execute() {
     Done = false;
     try {
+        protected_ = context_.PlacesOrCurrent();
+        matchTerms_ = PrepareMatchTerms(terms_, protected_->FolderPaths());
         if (context_.Fast) {
             ScanRegistryRoot(HKEY_CURRENT_USER, "Software");
             ScanRegistryRoot(HKEY_LOCAL_MACHINE, "Software");
@@ -54,8 +56,8 @@ void TScanRegistryThread::ProgressCheck(const std::string& keyPath) {
 void TScanRegistryThread::FindingCheck(HKEY root, const std::string& keyPath, const std::string& valueName, int kind) {
     // Every key is offered once by its own name before its values, so the key test runs there only.
     if (kind == fkKeyName) {
-        if (RegKeyMatches(terms_, keyPath) && !IsProtectedRegKey(root, keyPath)) keys_.AddKey(root, keyPath);
-    } else if (RegValueMatches(terms_, valueName)) {
+        if (RegKeyMatches(matchTerms_, keyPath) && !protected_->ProtectsKey(root, keyPath)) keys_.AddKey(root, keyPath);
+    } else if (RegValueMatches(matchTerms_, valueName) && !protected_->ProtectsValue(root, keyPath, valueName)) {
         values_.AddValue(root, keyPath, valueName);
     }
 }

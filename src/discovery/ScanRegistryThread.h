@@ -1,8 +1,9 @@
 // ScanRegistryThread.h — TScanRegistryThread searches the registry for keys whose own name holds a
 // search term and values whose name holds one: the Software keys of the current user and the
 // machine in the fast mode, the whole roots HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE,
-// HKEY_CLASSES_ROOT and HKEY_USERS otherwise. Registry roots, hive-level keys and shared containers
-// never become findings (ProtectedPlaces.h).
+// HKEY_CLASSES_ROOT and HKEY_USERS otherwise. Registry roots, hive-level keys, shared containers,
+// the system's subtrees and other programs' entries never become findings (ProtectedPlaces.h);
+// names with a NUL character are not followed.
 #pragma once
 #include <windows.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "base/StringList.h"
+#include "discovery/LeftoverMatch.h"
 #include "discovery/RegFinding.h"
 #include "discovery/RegSearch.h"
 #include "discovery/ScanContext.h"
@@ -43,6 +45,8 @@ private:
     ScanContext context_;
     TRegSearch searcher_;
     int keyCounter_ = 0;
+    std::shared_ptr<const ProtectedPlaces> protected_;
+    MatchTerms matchTerms_;
 };
 
 }  // namespace quelmar

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "backup/CopyFolder.h"
-#include "backup/RegUtils.h"
+#include "backup/RegImport.h"
 #include "base/AsciiText.h"
 #include "base/PathText.h"
 #include "discovery/RecurseDir.h"
@@ -135,7 +135,7 @@ RestoreOutcome RestoreBackup(const BackupStore& store, const std::string& name, 
     if (!outcome.Complete()) return outcome;
     // Everything is back, so the backup has done its work. A folder that will not go is left
     // over on disk, as a backup replaced in the index is; it is no longer needed.
-    if (IsInBackupStore(store, backupFolder)) ShellDeleteFolder(ExcludeTrailingBackslash(backupFolder));
+    if (IsInBackupStore(store, backupFolder)) DeleteOwnFolder(ExcludeTrailingBackslash(backupFolder), store.Root());
     store.RemoveFromIndex(name);
     return outcome;
 }
@@ -147,7 +147,7 @@ DeleteOutcome DeleteBackup(const BackupStore& store, const std::string& name, co
         // Listed without a folder: there is nothing on the disk to delete.
     } else if (!IsInBackupStore(store, folder)) {
         outcome.Problem = "The folder " + folder + " is not in the backup store, so it was left on the disk.";
-    } else if (!ShellDeleteFolder(folder)) {
+    } else if (!DeleteOwnFolder(folder, store.Root())) {
         outcome.Problem = "The folder " + folder + " could not be deleted.";
         return outcome;
     }

@@ -4,7 +4,8 @@
 
 #include "backup/BackupStore.h"
 #include "backup/CopyFolder.h"
-#include "backup/RegUtils.h"
+#include "backup/RegExport.h"
+#include "backup/RegImport.h"
 #include "backup/RegistryArchiveName.h"
 #include "backup/ZipError.h"
 #include "backup/ZipFolder.h"
@@ -53,15 +54,19 @@ private:
 class WorkArea {
 public:
     explicit WorkArea(std::string folder) : folder_(ExcludeTrailingBackslash(folder)) {
-        if (!ShellDeleteFolder(folder_)) throw RegistryBackupError(folder_, "the work folder could not be emptied");
+        if (!Remove()) throw RegistryBackupError(folder_, "the work folder could not be emptied");
         CreateFolderOrFail(Temp());
     }
-    ~WorkArea() { ShellDeleteFolder(folder_); }
+    ~WorkArea() { Remove(); }
     WorkArea(const WorkArea&) = delete;
     WorkArea& operator=(const WorkArea&) = delete;
     std::string Temp() const { return folder_ + "\\Temp"; }
 
 private:
+    // The work area lies in this program's own folder, which no finding may touch: it is removed
+    // as a folder of the program's own keeping.
+    bool Remove() const { return DeleteOwnFolder(folder_, ExtractFilePath(folder_)); }
+
     std::string folder_;
 };
 

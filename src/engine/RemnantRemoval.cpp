@@ -6,11 +6,16 @@
 #include "base/AsciiText.h"
 #include "base/PathText.h"
 #include "system/ProcessControl.h"
+#include "system/ProcessList.h"
 #include "system/ProtectedPlaces.h"
+#include "system/ProtectedProcesses.h"
 #include "system/RemovalPath.h"
 #include "win/FileAttributes.h"
+#include "win/FinalPath.h"
+#include "win/Handle.h"
 #include "win/MessagePump.h"
 #include "win/RegKey.h"
+#include "win/WideText.h"
 
 namespace quelmar {
 
@@ -22,9 +27,11 @@ namespace {
 // are deleted for good.
 constexpr FILEOP_FLAGS kDeleteFlags = FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI | FOF_NO_CONNECTED_ELEMENTS;
 
-// A running program could come back under the same path as often as it is ended; this many
-// instances are ended at most per executable.
-constexpr int kMaxInstancesPerExecutable = 64;
+// An ended program may start another of its own meanwhile; this many rounds of ending are made.
+constexpr int kTerminationRounds = 3;
+
+// Trees deeper than this are not walked for links; such a tree is left whole.
+constexpr int kMaxLinkWalkDepth = 512;
 
 void ShellDelete(const std::string& path) {
     // The shell takes a list of items, each ended by a zero character, and the list by a second
@@ -41,20 +48,44 @@ void ShellDelete(const std::string& path) {
     SHFileOperationA(&op);
 }
 
-// The key path as the registry takes it: no leading, final or doubled backslash.
-std::string CleanKeyPath(std::string_view path) {
-    std::string clean;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find('\\', start);
-        if (end == std::string_view::npos) end = path.size();
-        if (end > start) {
-            if (!clean.empty()) clean += '\\';
-            clean.append(path.substr(start, end - start));
+DWORD AttributesOf(const std::string& path) { return GetFileAttributesW(ToWide(path).c_str()); }
+
+bool Exists(const std::string& path) { return AttributesOf(path) != INVALID_FILE_ATTRIBUTES; }
+
+// Deletes a link itself: the folder entry that leads elsewhere, never what it leads to.
+bool DeleteLink(const std::string& path, DWORD attributes) {
+    const std::wstring wide = ToWide(path);
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) RemoveDirectoryW(wide.c_str());
+    else DeleteFileW(wide.c_str());
+    return !Exists(path);
+}
+
+// Deletes every link inside a folder tree as a link. False when one stays (or the tree is too
+// deep to know): the shell's deletion would then follow it and delete what it leads to.
+bool DeleteLinksInside(const std::string& folder, int depth) {
+    if (depth > kMaxLinkWalkDepth) return false;
+    WIN32_FIND_DATAW fd;
+    FindHandle listing(FindFirstFileW(ToWide(folder + "\\*").c_str(), &fd));
+    if (!listing) return true;   // nothing listed, nothing the shell would follow
+    do {
+        const std::string name = FromWide(fd.cFileName);
+        if (name == "." || name == "..") continue;
+        const std::string path = folder + "\\" + name;
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+            if (!DeleteLink(path, fd.dwFileAttributes)) return false;
+        } else if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            if (!DeleteLinksInside(path, depth + 1)) return false;
         }
-        start = end + 1;
-    }
-    return clean;
+    } while (FindNextFileW(listing.Get(), &fd));
+    return true;
+}
+
+// Where the path leads through the links on the way is not protected either. A path that cannot
+// be followed is not deleted: where it leads is unknown.
+bool LeadsIntoProtectedPlace(const std::string& path, const ProtectedPlaces& places) {
+    std::string final;
+    if (FinalPath(path, final) != ERROR_SUCCESS) return true;
+    return places.Protects(final);
 }
 
 // False only when the key is known to be gone; a key that cannot be opened for another reason
@@ -98,86 +129,136 @@ void RemoveEach(const List& list, const std::string& kind, const RemovalProgress
 
 }  // namespace
 
-bool ShellDeleteFile(const std::string& path, const ProtectedFolders& protectedFolders) {
-    if (!IsFullLocalPath(path) || IsExistingFolder(path) || protectedFolders.Protects(path)) return false;
+bool ShellDeleteFile(const std::string& path, const ProtectedPlaces& places) {
+    if (!IsFullLocalPath(path) || places.Protects(path)) return false;
+    const DWORD attributes = AttributesOf(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES) return true;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return false;
+    // The folder the link lies in must not lead into a protected place; what the link itself
+    // leads to is not touched.
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return !LeadsIntoProtectedPlace(ExcludeTrailingBackslash(ExtractFilePath(path)), places) &&
+               DeleteLink(path, attributes);
+    if (LeadsIntoProtectedPlace(path, places)) return false;
     // A read-only file goes too, as it would with the shell's own confirmation answered with Yes;
     // the mark comes back if the file stays.
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    const bool readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+    const std::wstring wide = ToWide(path);
+    const bool readOnly = attributes & FILE_ATTRIBUTE_READONLY;
     if (readOnly) {
         const DWORD writable = attributes & ~DWORD(FILE_ATTRIBUTE_READONLY);
-        SetFileAttributesA(path.c_str(), writable ? writable : FILE_ATTRIBUTE_NORMAL);
+        SetFileAttributesW(wide.c_str(), writable ? writable : FILE_ATTRIBUTE_NORMAL);
     }
     ShellDelete(path);
     if (!IsExistingFile(path)) return true;
-    if (readOnly) SetFileAttributesA(path.c_str(), attributes);
+    if (readOnly) SetFileAttributesW(wide.c_str(), attributes);
     return false;
 }
 
-bool ShellDeleteFolder(const std::string& path, const ProtectedFolders& protectedFolders) {
-    if (!IsFullLocalPath(path) || protectedFolders.Protects(path)) return false;
-    if (!IsExistingFolder(path)) return true;
-    ShellDelete(ExcludeTrailingBackslash(path));
-    return !IsExistingFolder(path);
+bool ShellDeleteFolder(const std::string& path, const ProtectedPlaces& places) {
+    if (!IsFullLocalPath(path) || places.Protects(path)) return false;
+    const std::string folder = ExcludeTrailingBackslash(path);
+    const DWORD attributes = AttributesOf(folder);
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return !LeadsIntoProtectedPlace(ExcludeTrailingBackslash(ExtractFilePath(folder)), places) &&
+               DeleteLink(folder, attributes);
+    if (LeadsIntoProtectedPlace(folder, places)) return false;
+    if (!DeleteLinksInside(folder, 0)) return false;
+    ShellDelete(folder);
+    return !IsExistingFolder(folder);
 }
 
-bool ShellDeleteFile(const std::string& path) { return ShellDeleteFile(path, ProtectedFolders::Current()); }
+bool ShellDeleteFile(const std::string& path) { return ShellDeleteFile(path, ProtectedPlaces::Current()); }
 
-bool ShellDeleteFolder(const std::string& path) { return ShellDeleteFolder(path, ProtectedFolders::Current()); }
+bool DeleteOwnFolder(const std::string& path, const std::string& container) {
+    if (!IsFullLocalPath(path)) return false;
+    const std::string inside = NormalFolderPath(container);
+    const std::string folder = NormalFolderPath(path);
+    if (inside.empty() || folder.size() <= inside.size() + 1 || !AsciiStartsWithText(folder, inside + "\\")) return false;
+    const DWORD attributes = AttributesOf(folder);
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return DeleteLink(folder, attributes);
+    if (!DeleteLinksInside(folder, 0)) return false;
+    ShellDelete(folder);
+    return !IsExistingFolder(folder);
+}
 
-bool DeleteRegKey(const RegFinding& key) {
-    if (!key.Root || key.IsValue) return false;
+bool ShellDeleteFolder(const std::string& path) { return ShellDeleteFolder(path, ProtectedPlaces::Current()); }
+
+bool DeleteRegKey(const RegFinding& key, const ProtectedPlaces& places) {
+    if (!key.Root || key.IsValue || HasNulCharacter(key.KeyPath)) return false;
     const std::string path = CleanKeyPath(key.KeyPath);
-    if (IsProtectedRegKey(key.Root, path)) return false;   // also the root itself (an empty path)
-    DeleteKeyTree(key.Root, path);
+    if (places.ProtectsKey(key.Root, path)) return false;   // also the root itself (an empty path)
+    // A subtree holding a name with a NUL is refused whole; the key then stays.
+    DeleteTree(key.Root, path);
     return !KeyExists(key.Root, path);
 }
 
-bool DeleteRegValue(const RegFinding& value) {
-    if (!value.Root || !value.IsValue) return false;
+bool DeleteRegValue(const RegFinding& value, const ProtectedPlaces& places) {
+    if (!value.Root || !value.IsValue || HasNulCharacter(value.KeyPath) || HasNulCharacter(value.ValueName))
+        return false;
+    const std::string path = CleanKeyPath(value.KeyPath);
+    if (places.ProtectsValue(value.Root, path, value.ValueName)) return false;
     RegKey key;
-    const LONG rc = key.Open(value.Root, CleanKeyPath(value.KeyPath), KEY_QUERY_VALUE | KEY_SET_VALUE);
+    const LONG rc = key.Open(value.Root, path, KEY_QUERY_VALUE | KEY_SET_VALUE);
     if (rc == ERROR_FILE_NOT_FOUND) return true;
     if (rc != ERROR_SUCCESS) return false;
     key.DeleteValue(value.ValueName);
-    return !key.HasValue(value.ValueName);
+    return key.QueryValue(value.ValueName) == ERROR_FILE_NOT_FOUND;
 }
 
-bool IsExecutableName(const std::string& path) { return AsciiSameText(ExtractFileExt(path), ".exe"); }
+bool DeleteRegKey(const RegFinding& key) { return DeleteRegKey(key, ProtectedPlaces::Current()); }
 
-void TerminateRelatedProcesses(const StringList& files, const RemovalProgress& progress) {
+bool DeleteRegValue(const RegFinding& value) { return DeleteRegValue(value, ProtectedPlaces::Current()); }
+
+void TerminateRelatedProcesses(const BackupResult& backup, const ProtectedPlaces& places,
+                               const RemovalProgress& progress) {
     Show(progress.Status, "Terminating all related processes...");
     ProcessMessages();
-    const size_t count = files.Count();
-    for (size_t i = 0; i < count; ++i) {
-        const std::string& file = files[i];
-        if (!IsExistingFile(file) || !IsExecutableName(file)) continue;
-        // Every instance: one left running keeps its executable from being deleted.
+    if (!backup.Finished) return;
+    // Only the folders the backup saved, and never one that is protected whatever the lists say.
+    std::vector<std::string> folders;
+    for (const std::string& folder : backup.Folders)
+        if (!places.Protects(folder)) folders.push_back(NormalFolderPath(folder));
+    if (folders.empty()) return;
+    for (int round = 0; round < kTerminationRounds; ++round) {
+        bool ended = false;
         RunItem([&] {
-            for (int n = 0; n < kMaxInstancesPerExecutable && TerminateProcessByPath(file); ++n) {
+            const TProcessList list;
+            for (int i = 0; i < list.Count(); ++i) {
+                const TProcess* p = list.Items(i);
+                if (p->FileName.empty()) continue;
+                const std::string executable = NormalFolderPath(CandidateExecutablePath(p->FilePath, p->FileName));
+                bool inside = false;
+                for (const std::string& folder : folders) inside = inside || IsSameOrInside(executable, folder);
+                if (!inside || IsProtectedProcess(p->ProcessId, executable, places)) continue;
+                ended = KillProcess(p->ProcessId) || ended;
             }
         });
+        if (!ended) break;
     }
 }
 
-void RemoveRemnants(const RemnantLists& lists, const RemovalProgress& progress) {
+void RemoveRemnants(const BackupResult& backup, const ProtectedPlaces& places, const RemovalProgress& progress) {
     Show(progress.Status, "Removing all program remnants...");
     ProcessMessages();
-    // Looked up once for the phase: the system's folders do not move while it runs, and a lookup
-    // per item would cost more than the deletion itself.
-    const ProtectedFolders protectedFolders = ProtectedFolders::Current();
+    // What the backup could not keep is still the only copy; a backup cut short says nothing sure
+    // about what it holds.
+    if (!backup.Finished) return;
     auto always = [](const auto&) { return true; };
 
-    RemoveEach(lists.Files, "File: ", progress, IsExistingFile,
-               [&](const std::string& path) { ShellDeleteFile(path, protectedFolders); });
+    RemoveEach(backup.Files, "File: ", progress, IsExistingFile,
+               [&](const std::string& path) { ShellDeleteFile(path, places); });
     // A shortcut is tried whether or not it is still there.
-    RemoveEach(lists.Shortcuts, "Shortcut: ", progress, always,
-               [&](const std::string& path) { ShellDeleteFile(path, protectedFolders); });
+    RemoveEach(backup.Shortcuts, "Shortcut: ", progress, always,
+               [&](const std::string& path) { ShellDeleteFile(path, places); });
     // A folder inside one deleted before is gone by now and skipped without a line.
-    RemoveEach(lists.Folders, "Directory: ", progress, IsExistingFolder,
-               [&](const std::string& path) { ShellDeleteFolder(path, protectedFolders); });
-    RemoveEach(lists.RegKeys, "Registry key: ", progress, always, DeleteRegKey);
-    RemoveEach(lists.RegValues, "Registry value: ", progress, always, DeleteRegValue);
+    RemoveEach(backup.Folders, "Directory: ", progress, IsExistingFolder,
+               [&](const std::string& path) { ShellDeleteFolder(path, places); });
+    RemoveEach(backup.RegKeys, "Registry key: ", progress, always,
+               [&](const RegFinding& key) { DeleteRegKey(key, places); });
+    RemoveEach(backup.RegValues, "Registry value: ", progress, always,
+               [&](const RegFinding& value) { DeleteRegValue(value, places); });
 }
 
 }  // namespace quelmar

@@ -1,43 +1,55 @@
-// RemnantRemoval.h — the end of an uninstall: the processes of the found executables are ended
-// and every finding is deleted for good (nothing goes to the Recycle Bin). Each deletion looks at
-// the protected places again at the moment it runs, whatever the lists say, and deletes only a
-// full local path (RemovalPath.h) or a registry finding by its parts. Results of single
-// deletions are not reported and no error reaches the caller: a failing item never stops the
-// phase.
+// RemnantRemoval.h — the end of an uninstall: the program's remaining processes are ended and what
+// the backup saved of its findings is deleted for good (nothing goes to the Recycle Bin). Only what
+// the backup holds is touched, and nothing at all when the backup did not run to its end: what it
+// could not keep is still the only copy there is. Each deletion looks at the protected places
+// again at the moment it runs, whatever the lists say, through every link on the way, deletes only
+// a full local path (RemovalPath.h) or a registry finding by its parts, and deletes a link as a
+// link, never what it leads to. Results of single deletions are not reported and no error reaches
+// the caller: a failing item never stops the phase.
 #pragma once
 #include <functional>
 #include <string>
 
-#include "base/StringList.h"
+#include "backup/BackupThread.h"
 #include "discovery/RegFinding.h"
 
 namespace quelmar {
 
-class ProtectedFolders;
+class ProtectedPlaces;
 
 // Deletes the file at `path`. True when no file exists there afterwards. Refused (false, nothing
-// touched): a path that is not a full local path, a folder (the shell would take the whole tree)
-// and a protected place. Read-only files are deleted too.
-bool ShellDeleteFile(const std::string& path);
+// touched): a path that is not a full local path, a folder (the shell would take the whole tree),
+// a protected place, and a path that leads into one through a link. A link is deleted as a link.
+// Read-only files are deleted too.
+bool ShellDeleteFile(const std::string& path, const ProtectedPlaces& places);
 // Deletes the folder at `path` with everything in it. True when no folder exists there
-// afterwards. Refused (false, nothing touched): a path that is not a full local path and a
-// protected folder or one that holds a protected folder. A file at `path` is left alone.
+// afterwards. Refused (false, nothing touched): a path that is not a full local path, a protected
+// folder or one that holds one, and a path that leads into one through a link. A folder that is a
+// link is deleted as a link; links inside the tree are deleted as links first, and a tree holding
+// a link that cannot be deleted so is left whole (the shell would follow it). A file at `path` is
+// left alone.
+bool ShellDeleteFolder(const std::string& path, const ProtectedPlaces& places);
+// The same with the places looked up now (ProtectedPlaces::Current()).
+bool ShellDeleteFile(const std::string& path);
 bool ShellDeleteFolder(const std::string& path);
-// The same with the protected folders looked up by the caller, once for a whole phase.
-bool ShellDeleteFile(const std::string& path, const ProtectedFolders& protectedFolders);
-bool ShellDeleteFolder(const std::string& path, const ProtectedFolders& protectedFolders);
+// Deletes a folder of this program's own keeping (a backup in the store, the restore's work area)
+// with everything in it. The program's folder and store are protected from every finding, so
+// this is the one way to remove such a folder: only a folder strictly inside `container`, never
+// the container itself, and never through a link. True when no folder exists there afterwards.
+bool DeleteOwnFolder(const std::string& path, const std::string& container);
 
 // Deletes a found key with its whole subtree. True when the key no longer exists (also when its
-// parent is gone). Refused (false): a value finding and a protected key (IsProtectedRegKey).
-bool DeleteRegKey(const RegFinding& key);
+// parent is gone). Refused (false): a value finding, a protected key (ProtectsKey), and a key whose
+// path or subtree holds a name with a NUL character.
+bool DeleteRegKey(const RegFinding& key, const ProtectedPlaces& places);
 // Deletes a found value. True when the value no longer exists (also when its key is gone).
-// Refused (false): a key finding. A value is one item, so values of shared keys (a Run entry)
-// are removed.
+// Refused (false): a key finding, a protected value (ProtectsValue: in the system's subtrees or
+// another program's entry, or named by a protected path), and a name with a NUL character (the
+// registry would delete the key's default value instead). A value is one item, so values of shared
+// keys (a Run entry) are removed.
+bool DeleteRegValue(const RegFinding& value, const ProtectedPlaces& places);
+bool DeleteRegKey(const RegFinding& key);
 bool DeleteRegValue(const RegFinding& value);
-
-// An ".exe" extension in any letter case: the text from the last dot after the last backslash
-// or colon.
-bool IsExecutableName(const std::string& path);
 
 // Where the phase shows what it does: the status line and the detail line of the Scanning page.
 struct RemovalProgress {
@@ -45,19 +57,14 @@ struct RemovalProgress {
     std::function<void(const std::string&)> Detail;
 };
 
-// The leftover lists of one uninstall; only read.
-struct RemnantLists {
-    const StringList& Files;
-    const StringList& Folders;
-    const StringList& Shortcuts;
-    const RegFindingList& RegKeys;
-    const RegFindingList& RegValues;
-};
-
-// Ends every running instance of each found executable, so that its file can be deleted.
-void TerminateRelatedProcesses(const StringList& files, const RemovalProgress& progress);
-// Deletes files, shortcuts, folders, registry keys and registry values, in this order,
-// processing window messages after each item.
-void RemoveRemnants(const RemnantLists& lists, const RemovalProgress& progress);
+// Ends the running processes whose executable lies inside a folder the backup saved, so that the
+// folder can be deleted; never a protected process (IsProtectedProcess: the system's, one under
+// the Windows folder, this program). Nothing when the backup did not run to its end.
+void TerminateRelatedProcesses(const BackupResult& backup, const ProtectedPlaces& places,
+                               const RemovalProgress& progress);
+// Deletes the files, shortcuts, folders, registry keys and registry values the backup saved, in
+// this order, processing window messages after each item. Nothing when the backup did not run to
+// its end.
+void RemoveRemnants(const BackupResult& backup, const ProtectedPlaces& places, const RemovalProgress& progress);
 
 }  // namespace quelmar

@@ -31,7 +31,11 @@ void UninstallSession::ShowRegistryScanStatus() { view_.ShowDetail(RegistryScanS
 
 ScanContext UninstallSession::Context(std::string& status, void (UninstallSession::*show)()) {
     return ScanContext{CancelRequested, view_.ChosenMode() == UninstallMode::Complete, status,
-                       [this, show] { (this->*show)(); }};
+                       [this, show] { (this->*show)(); }, Places};
+}
+
+std::shared_ptr<const ProtectedPlaces> UninstallSession::PlacesOrCurrent() const {
+    return Places ? Places : std::make_shared<const ProtectedPlaces>(ProtectedPlaces::Current());
 }
 
 void UninstallSession::MakeRestorePoint(const std::string& label) {
@@ -85,13 +89,9 @@ RemovalProgress UninstallSession::Progress() {
 }
 
 void UninstallSession::TerminateRelatedProcesses() {
-    if (Backup.Finished) quelmar::TerminateRelatedProcesses(Backup.Files, Progress());
+    quelmar::TerminateRelatedProcesses(Backup, *PlacesOrCurrent(), Progress());
 }
 
-void UninstallSession::RemoveRemnants() {
-    if (!Backup.Finished) return;
-    quelmar::RemoveRemnants(
-        RemnantLists{Backup.Files, Backup.Folders, Backup.Shortcuts, Backup.RegKeys, Backup.RegValues}, Progress());
-}
+void UninstallSession::RemoveRemnants() { quelmar::RemoveRemnants(Backup, *PlacesOrCurrent(), Progress()); }
 
 }  // namespace quelmar

@@ -6,6 +6,7 @@
 // fills them.
 #pragma once
 #include <atomic>
+#include <memory>
 #include <string>
 
 #include "backup/BackupStore.h"
@@ -14,6 +15,7 @@
 #include "discovery/RegFinding.h"
 #include "discovery/ScanContext.h"
 #include "engine/UninstallView.h"
+#include "system/ProtectedPlaces.h"
 #include "system/SysRestoreThread.h"
 
 namespace quelmar {
@@ -41,6 +43,10 @@ public:
     StringList WalkResults;
     // What the last backup holds. Only this is ever terminated or removed.
     BackupResult Backup;
+    // The places no step may find, end or remove: the system's, this program's own and, once an
+    // uninstall has gathered them, the other listed programs'. Unset: the system's, looked up
+    // when a step needs them.
+    std::shared_ptr<const ProtectedPlaces> Places;
 
     // The folder uninstall: no executable of the system's maker was found in the folder.
     bool NoLegitimateAppFound = false;
@@ -101,6 +107,7 @@ public:
 private:
     ScanContext Context(std::string& status, void (UninstallSession::*show)());
     RemovalProgress Progress();
+    std::shared_ptr<const ProtectedPlaces> PlacesOrCurrent() const;
 
     UninstallView& view_;
 };

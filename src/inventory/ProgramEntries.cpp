@@ -29,14 +29,16 @@ ProgramEntries ReadProgramEntries() {
     ProgramEntries result;
     RegKey key;
     if (OpenUninstallKey(key) != ERROR_SUCCESS) return result;
-    const std::vector<std::string> names = key.SubKeyNames();
+    // An enumeration cut short by an error still lists the entries read before it.
+    std::vector<std::string> names;
+    key.SubKeyNames(names);
     key.Close();
     result.Total = int(names.size());
     FileProbe probe;
     probe.CacheFolders(PathFolders());
     probe.ListFoldersOnDemand();
     for (const std::string& name : names) {
-        if (name.empty()) continue;
+        if (name.empty() || HasNulCharacter(name)) continue;   // no entry can be read by such a name
         const std::string keyPath = std::string(kUninstallKey) + "\\" + name;
         const EntryValues values(keyPath);
         const std::string displayName = values.Read("DisplayName", "");

@@ -5,6 +5,7 @@
 #include "base/PathText.h"
 #include "system/Privileges.h"
 #include "win/SystemVersion.h"
+#include "win/WideText.h"
 #include "win/WinError.h"
 
 namespace quelmar {
@@ -15,12 +16,12 @@ constexpr DWORD kProcessReadAccess = PROCESS_QUERY_INFORMATION | PROCESS_VM_READ
 // Far above any real system; only stops a misbehaving service from growing the buffer forever.
 constexpr size_t kMaxProcessIds = size_t(1) << 20;
 constexpr size_t kMaxModules = size_t(1) << 16;
-// Longest path the system handles (32,767 UTF-16 units), as UTF-8.
-constexpr DWORD kMaxPathBytes = 32767 * 3 + 1;
+// Longest path the system handles, in UTF-16 units.
+constexpr size_t kMaxPathUnits = 32768;
 
 using EnumProcessesFn = BOOL(WINAPI*)(DWORD*, DWORD, DWORD*);
 using EnumProcessModulesFn = BOOL(WINAPI*)(HANDLE, HMODULE*, DWORD, DWORD*);
-using GetModuleNameFn = DWORD(WINAPI*)(HANDLE, HMODULE, LPSTR, DWORD);
+using GetModuleNameFn = DWORD(WINAPI*)(HANDLE, HMODULE, LPWSTR, DWORD);
 
 struct Psapi {
     std::mutex lock;
@@ -56,16 +57,20 @@ std::string UpToZero(const char* text, size_t capacity) {
     return std::string(text, n);
 }
 
-// The full path of one module of a process; "" when it cannot be read. The buffer grows because
-// a UTF-8 path can be several times longer in bytes than in characters.
+// The full path of one module of a process; "" when it cannot be read. The buffer grows until the
+// path fits.
 std::string ModuleFileName(HANDLE process, HMODULE module) {
-    std::string buf(MAX_PATH * 4, '\0');
+    std::vector<wchar_t> buf(MAX_PATH);
     for (;;) {
         const DWORD n = g_psapi.getModuleFileNameEx(process, module, buf.data(), DWORD(buf.size()));
         if (n == 0) return "";
         // A result that fills the buffer may have been cut.
-        if (n < buf.size() - 1 || buf.size() >= kMaxPathBytes) return UpToZero(buf.data(), n);
-        buf.assign(buf.size() * 4 > kMaxPathBytes ? kMaxPathBytes : buf.size() * 4, '\0');
+        if (n < buf.size() - 1 || buf.size() >= kMaxPathUnits) {
+            std::wstring_view path(buf.data(), n);
+            path = path.substr(0, path.find(L'\0'));   // the text ends at its first zero character
+            return FromWide(path);
+        }
+        buf.assign(buf.size() * 4 > kMaxPathUnits ? kMaxPathUnits : buf.size() * 4, L'\0');
     }
 }
 
@@ -105,8 +110,9 @@ bool LoadPsapi() {
     g_psapi.library = library;
     g_psapi.enumProcesses = Bind<EnumProcessesFn>(library, "EnumProcesses");
     g_psapi.enumProcessModules = Bind<EnumProcessModulesFn>(library, "EnumProcessModules");
-    g_psapi.getModuleBaseName = Bind<GetModuleNameFn>(library, "GetModuleBaseNameA");
-    g_psapi.getModuleFileNameEx = Bind<GetModuleNameFn>(library, "GetModuleFileNameExA");
+    // The wide names: their lengths are UTF-16 units, which is what the buffers are counted in.
+    g_psapi.getModuleBaseName = Bind<GetModuleNameFn>(library, "GetModuleBaseNameW");
+    g_psapi.getModuleFileNameEx = Bind<GetModuleNameFn>(library, "GetModuleFileNameExW");
     // A later call answers with the same verdict: an entry point found missing stays missing.
     g_psapi.bound = g_psapi.enumProcesses && g_psapi.enumProcessModules && g_psapi.getModuleBaseName &&
                     g_psapi.getModuleFileNameEx;

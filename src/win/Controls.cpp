@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "win/WideText.h"
+
 namespace quelmar {
 
 HWND CreateControl(HWND parent, const char* className, const std::string& text, DWORD style, int x, int y,
@@ -13,10 +15,11 @@ HWND CreateControl(HWND parent, const char* className, const std::string& text, 
 }
 
 std::string GetWindowTextString(HWND window) {
-    const int n = GetWindowTextLengthA(window);
-    std::vector<char> buf(size_t(n) + 2);
-    const int got = GetWindowTextA(window, buf.data(), int(buf.size()));
-    return std::string(buf.data(), size_t(got > 0 ? got : 0));
+    // The wide calls: their lengths are UTF-16 units, which is what the buffer is counted in.
+    const int n = GetWindowTextLengthW(window);
+    std::vector<wchar_t> buf(size_t(n > 0 ? n : 0) + 2);
+    const int got = GetWindowTextW(window, buf.data(), int(buf.size()));
+    return FromWide(std::wstring_view(buf.data(), size_t(got > 0 ? got : 0)));
 }
 
 void SetWindowTextString(HWND window, const std::string& text) { SetWindowTextA(window, text.c_str()); }

@@ -6,20 +6,25 @@
 
 #include "base/AsciiText.h"
 #include "base/IntegerText.h"
+#include "win/WideText.h"
 
 namespace quelmar {
 
+// The reading goes through the wide call: its sizes are UTF-16 units, which is what the buffer is
+// counted in, and the text is converted once.
+
 std::optional<std::string> IniFile::ReadString(const std::string& section, const std::string& key) const {
     // A default nobody writes tells an absent key from an empty value.
-    static const char kAbsent[] = "\x01\x02<absent>\x02\x01";
+    static const wchar_t kAbsent[] = L"\x01\x02<absent>\x02\x01";
+    const std::wstring wideSection = ToWide(section), wideKey = ToWide(key), file = ToWide(fileName_);
     for (DWORD size = 1024; size <= (1u << 20); size *= 4) {
-        std::vector<char> buf(size);
-        const DWORD n = GetPrivateProfileStringA(section.c_str(), key.c_str(), kAbsent, buf.data(), size,
-                                                 fileName_.c_str());
+        std::vector<wchar_t> buf(size);
+        const DWORD n = GetPrivateProfileStringW(wideSection.c_str(), wideKey.c_str(), kAbsent, buf.data(), size,
+                                                 file.c_str());
         if (n < size - 1) {
-            std::string value(buf.data(), n);
+            const std::wstring_view value(buf.data(), n);
             if (value == kAbsent) return std::nullopt;
-            return value;
+            return FromWide(value);
         }
     }
     return std::nullopt;
@@ -27,12 +32,17 @@ std::optional<std::string> IniFile::ReadString(const std::string& section, const
 
 std::vector<std::string> IniFile::ReadKeys(const std::string& section) const {
     // The names come as a list of NUL-ended texts; a full buffer is cut short, so it grows.
+    const std::wstring wideSection = ToWide(section), file = ToWide(fileName_);
     for (DWORD size = 4096;; size *= 4) {
-        std::vector<char> buf(size);
-        const DWORD n = GetPrivateProfileStringA(section.c_str(), nullptr, "", buf.data(), size, fileName_.c_str());
+        std::vector<wchar_t> buf(size);
+        const DWORD n = GetPrivateProfileStringW(wideSection.c_str(), nullptr, L"", buf.data(), size, file.c_str());
         if (n >= size - 2 && size < (1u << 26)) continue;
         std::vector<std::string> keys;
-        for (const char* p = buf.data(); p < buf.data() + n && *p; p += keys.back().size() + 1) keys.emplace_back(p);
+        for (const wchar_t* p = buf.data(); p < buf.data() + n && *p;) {
+            const std::wstring_view name(p);
+            keys.push_back(FromWide(name));
+            p += name.size() + 1;
+        }
         return keys;
     }
 }

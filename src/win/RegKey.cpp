@@ -1,8 +1,76 @@
 #include "win/RegKey.h"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
+#include "win/WideText.h"
+
 namespace quelmar {
+
+namespace {
+
+// Value names reach 16,383 UTF-16 units, key names 255; buffers grow from a size that fits almost
+// every name up to this.
+constexpr size_t kFirstNameUnits = 256;
+constexpr size_t kMaxNameUnits = 32768;
+// A value whose size keeps changing under the reading is given up after this many tries.
+constexpr int kMaxReadAttempts = 8;
+
+std::string TextOfUnits(const wchar_t* units, size_t count) { return FromWide(std::wstring_view(units, count)); }
+
+// UTF-16LE units from stored bytes; an odd last byte is no unit.
+std::wstring UnitsOfBytes(const uint8_t* data, size_t size) {
+    std::wstring units(size / 2, L'\0');
+    if (!units.empty()) std::memcpy(units.data(), data, units.size() * 2);
+    return units;
+}
+
+bool IsTextType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
+
+// The one enumeration of names, of subkeys and of values alike: `call` writes the name at an
+// index into the buffer and its length; a name that does not fit makes the buffer grow.
+template <typename Call>
+LONG EnumNames(std::vector<std::string>& names, DWORD count, Call call) {
+    std::wstring units(kFirstNameUnits, L'\0');
+    for (DWORD i = 0; i < count;) {
+        DWORD length = DWORD(units.size());
+        const LONG rc = call(i, units.data(), &length);
+        if (rc == ERROR_MORE_DATA && units.size() < kMaxNameUnits) {
+            units.resize(units.size() * 4);
+            continue;
+        }
+        if (rc == ERROR_NO_MORE_ITEMS) return ERROR_SUCCESS;
+        if (rc != ERROR_SUCCESS) return rc;
+        names.push_back(TextOfUnits(units.data(), length));
+        ++i;
+    }
+    return ERROR_SUCCESS;
+}
+
+LONG DeleteTreeAt(HKEY root, const std::string& path, int depth) {
+    if (depth > kMaxRegKeyDepth) return ERROR_INVALID_NAME;
+    std::vector<std::string> names;
+    {
+        RegKey key;
+        LONG rc = key.Open(root, path, KEY_READ);
+        if (rc == ERROR_FILE_NOT_FOUND) return ERROR_SUCCESS;
+        if (rc != ERROR_SUCCESS) return rc;
+        if ((rc = key.SubKeyNames(names)) != ERROR_SUCCESS) return rc;
+    }
+    // Refused before anything at this level goes: such a subkey cannot be named, and its name
+    // read up to the NUL is this key itself.
+    for (const std::string& name : names)
+        if (name.empty() || HasNulCharacter(name)) return ERROR_INVALID_NAME;
+    for (const std::string& name : names)
+        if (const LONG rc = DeleteTreeAt(root, path + "\\" + name, depth + 1)) return rc;
+    const LONG rc = RegDeleteKeyA(root, path.c_str());
+    return rc == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : rc;
+}
+
+}  // namespace
+
+bool HasNulCharacter(std::string_view name) { return name.find('\0') != std::string_view::npos; }
 
 RegKey::RegKey(RegKey&& o) noexcept : key_(std::exchange(o.key_, nullptr)) {}
 
@@ -16,17 +84,28 @@ RegKey& RegKey::operator=(RegKey&& o) noexcept {
 
 LONG RegKey::Open(HKEY root, const std::string& path, REGSAM access) {
     Close();
+    if (HasNulCharacter(path)) return ERROR_INVALID_NAME;
     HKEY k = nullptr;
     const LONG rc = RegOpenKeyExA(root, path.c_str(), 0, access, &k);
     if (rc == ERROR_SUCCESS) key_ = k;
     return rc;
 }
 
-LONG RegKey::Create(HKEY root, const std::string& path, REGSAM access) {
+LONG RegKey::OpenForBackup(HKEY root, const std::string& path) {
     Close();
+    if (HasNulCharacter(path)) return ERROR_INVALID_NAME;
     HKEY k = nullptr;
-    const LONG rc = RegCreateKeyExA(root, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access,
-                                    nullptr, &k, nullptr);
+    const LONG rc = RegOpenKeyExA(root, path.c_str(), REG_OPTION_BACKUP_RESTORE, KEY_READ, &k);
+    if (rc == ERROR_INVALID_PARAMETER) return Open(root, path, KEY_READ);
+    if (rc == ERROR_SUCCESS) key_ = k;
+    return rc;
+}
+
+LONG RegKey::Create(HKEY root, const std::string& path, REGSAM access, DWORD options) {
+    Close();
+    if (HasNulCharacter(path)) return ERROR_INVALID_NAME;
+    HKEY k = nullptr;
+    const LONG rc = RegCreateKeyExA(root, path.c_str(), 0, nullptr, options, access, nullptr, &k, nullptr);
     if (rc == ERROR_SUCCESS) key_ = k;
     return rc;
 }
@@ -36,28 +115,82 @@ void RegKey::Close() {
     key_ = nullptr;
 }
 
-bool RegKey::HasValue(const std::string& name) const {
-    if (!key_) return false;
-    return RegQueryValueExA(key_, name.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+LONG RegKey::QueryInfo(RegKeyInfo& info) const {
+    RegKeyInfo got;
+    const LONG rc = RegQueryInfoKeyW(key_, nullptr, nullptr, nullptr, &got.SubKeys, nullptr, nullptr, &got.Values,
+                                     &got.MaxValueNameLength, &got.MaxValueDataSize, nullptr, nullptr);
+    if (rc == ERROR_SUCCESS) info = got;
+    return rc;
+}
+
+LONG RegKey::SubKeyNames(std::vector<std::string>& names, DWORD count) const {
+    return EnumNames(names, count, [this](DWORD i, wchar_t* buf, DWORD* length) {
+        return RegEnumKeyExW(key_, i, buf, length, nullptr, nullptr, nullptr, nullptr);
+    });
+}
+
+LONG RegKey::ValueNames(std::vector<std::string>& names, DWORD count) const {
+    return EnumNames(names, count, [this](DWORD i, wchar_t* buf, DWORD* length) {
+        return RegEnumValueW(key_, i, buf, length, nullptr, nullptr, nullptr, nullptr);
+    });
+}
+
+LONG RegKey::EnumValue(DWORD index, RegValueEntry& e) const {
+    if (e.NameUnits.size() < kFirstNameUnits) e.NameUnits.resize(kFirstNameUnits);
+    if (e.Buffer.size() < 256) e.Buffer.resize(256);
+    for (int attempt = 0;; ++attempt) {
+        DWORD length = DWORD(e.NameUnits.size()), size = DWORD(e.Buffer.size()), type = REG_NONE;
+        const LONG rc = RegEnumValueW(key_, index, e.NameUnits.data(), &length, nullptr, &type, e.Buffer.data(), &size);
+        if (rc == ERROR_MORE_DATA && attempt < kMaxReadAttempts) {
+            // Which of the two was short is not reported reliably: both grow.
+            e.Buffer.resize(std::max<size_t>(size_t(size), e.Buffer.size() * 2));
+            if (e.NameUnits.size() < kMaxNameUnits) e.NameUnits.resize(e.NameUnits.size() * 4);
+            continue;
+        }
+        if (rc != ERROR_SUCCESS) return rc;
+        e.Name = TextOfUnits(e.NameUnits.data(), length);
+        e.Type = type;
+        e.Size = size;
+        return ERROR_SUCCESS;
+    }
+}
+
+LONG RegKey::ReadStored(const std::string& name, DWORD& type, std::vector<uint8_t>& data) const {
+    if (HasNulCharacter(name)) return ERROR_INVALID_NAME;
+    const std::wstring wideName = ToWide(name);
+    std::vector<uint8_t> buf(256);
+    for (int attempt = 0;; ++attempt) {
+        DWORD t = REG_NONE, size = DWORD(buf.size());
+        const LONG rc = RegQueryValueExW(key_, wideName.c_str(), nullptr, &t, buf.data(), &size);
+        if (rc == ERROR_MORE_DATA && attempt < kMaxReadAttempts) {
+            buf.resize(std::max<size_t>(size_t(size), buf.size() * 2));
+            continue;
+        }
+        if (rc != ERROR_SUCCESS) return rc;
+        buf.resize(size);
+        type = t;
+        data = std::move(buf);
+        return ERROR_SUCCESS;
+    }
+}
+
+LONG RegKey::QueryValue(const std::string& name) const {
+    if (HasNulCharacter(name)) return ERROR_INVALID_NAME;
+    return RegQueryValueExW(key_, ToWide(name).c_str(), nullptr, nullptr, nullptr, nullptr);
 }
 
 bool RegKey::ReadRaw(const std::string& name, DWORD& type, std::vector<uint8_t>& data) const {
-    if (!key_) return false;
-    std::vector<uint8_t> buf(256);
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        DWORD t = 0, size = DWORD(buf.size());
-        const LONG rc = RegQueryValueExA(key_, name.c_str(), nullptr, &t, buf.data(), &size);
-        if (rc == ERROR_SUCCESS) {
-            buf.resize(size);
-            type = t;
-            data = std::move(buf);
-            return true;
-        }
-        if (rc != ERROR_MORE_DATA) return false;
-        // The reported size may be the UTF-16 one; leave room for the UTF-8 text.
-        buf.resize(size_t(size) * 2 + 256 > buf.size() * 2 ? size_t(size) * 2 + 256 : buf.size() * 2);
+    DWORD t = REG_NONE;
+    std::vector<uint8_t> stored;
+    if (!key_ || ReadStored(name, t, stored) != ERROR_SUCCESS) return false;
+    if (IsTextType(t)) {
+        // The whole stored text, NULs included, as the program's text.
+        const std::string text = FromWide(UnitsOfBytes(stored.data(), stored.size()));
+        stored.assign(text.begin(), text.end());
     }
-    return false;
+    type = t;
+    data = std::move(stored);
+    return true;
 }
 
 bool RegKey::ReadString(const std::string& name, std::string& out) const {
@@ -81,64 +214,24 @@ bool RegKey::ReadDword(const std::string& name, DWORD& out) const {
 }
 
 LONG RegKey::WriteString(const std::string& name, const std::string& value, DWORD type) {
-    return RegSetValueExA(key_, name.c_str(), 0, type, reinterpret_cast<const BYTE*>(value.c_str()),
-                          DWORD(value.size() + 1));
+    return WriteRaw(name, type, value.c_str(), DWORD(value.size() + 1));
 }
 
-LONG RegKey::WriteDword(const std::string& name, DWORD value) {
-    return RegSetValueExA(key_, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4);
-}
+LONG RegKey::WriteDword(const std::string& name, DWORD value) { return WriteRaw(name, REG_DWORD, &value, 4); }
 
 LONG RegKey::WriteRaw(const std::string& name, DWORD type, const void* data, DWORD size) {
+    if (HasNulCharacter(name)) return ERROR_INVALID_NAME;
     return RegSetValueExA(key_, name.c_str(), 0, type, static_cast<const BYTE*>(data), size);
 }
 
-LONG RegKey::DeleteValue(const std::string& name) { return RegDeleteValueA(key_, name.c_str()); }
-
-std::vector<std::string> RegKey::SubKeyNames() const {
-    std::vector<std::string> names;
-    if (!key_) return names;
-    std::vector<char> buf(1024);
-    for (DWORD i = 0;; ++i) {
-        DWORD len = DWORD(buf.size());
-        LONG rc = RegEnumKeyExA(key_, i, buf.data(), &len, nullptr, nullptr, nullptr, nullptr);
-        if (rc == ERROR_MORE_DATA && buf.size() < 65536) {
-            buf.resize(buf.size() * 4);
-            --i;
-            continue;
-        }
-        if (rc != ERROR_SUCCESS) break;
-        names.emplace_back(buf.data(), len);
-    }
-    return names;
+LONG RegKey::DeleteValue(const std::string& name) {
+    if (HasNulCharacter(name)) return ERROR_INVALID_NAME;
+    return RegDeleteValueA(key_, name.c_str());
 }
 
-std::vector<std::string> RegKey::ValueNames() const {
-    std::vector<std::string> names;
-    if (!key_) return names;
-    std::vector<char> buf(1024);
-    for (DWORD i = 0;; ++i) {
-        DWORD len = DWORD(buf.size());
-        LONG rc = RegEnumValueA(key_, i, buf.data(), &len, nullptr, nullptr, nullptr, nullptr);
-        if (rc == ERROR_MORE_DATA && buf.size() < 262144) {  // value names reach 16,383 UTF-16 units
-            buf.resize(buf.size() * 4);
-            --i;
-            continue;
-        }
-        if (rc != ERROR_SUCCESS) break;
-        names.emplace_back(buf.data(), len);
-    }
-    return names;
-}
-
-LONG DeleteKeyTree(HKEY root, const std::string& path) {
-    if (path.empty()) return ERROR_INVALID_PARAMETER;  // never the root itself
-    RegKey key;
-    LONG rc = key.Open(root, path, KEY_READ | KEY_WRITE);
-    if (rc != ERROR_SUCCESS) return rc;
-    for (const std::string& sub : key.SubKeyNames()) DeleteKeyTree(key.Get(), sub);
-    key.Close();
-    return RegDeleteKeyA(root, path.c_str());
+LONG DeleteTree(HKEY root, const std::string& path) {
+    if (path.empty()) return ERROR_INVALID_PARAMETER;   // never the root itself
+    return DeleteTreeAt(root, path, 0);
 }
 
 }  // namespace quelmar

@@ -2,34 +2,34 @@
 
 #include <windows.h>
 #include <shlobj.h>
+#include <knownfolders.h>
+
+#include <vector>
 
 #include "win/RegKey.h"
 #include "win/WideText.h"
 
 namespace quelmar {
 
-// The A calls fill a buffer of the size they are given; the UTF-8 text can be three times as long
-// as the UTF-16 path, so the buffer grows until the text fits.
+// The wide calls report their sizes in UTF-16 units, which is what the buffer is counted in; the
+// buffer grows until the path fits, and the path is converted once.
 template <typename Call>
 static std::string ReadFolder(Call call) {
-    std::string buf(MAX_PATH, '\0');
+    std::vector<wchar_t> buf(MAX_PATH);
     for (;;) {
         const UINT n = call(buf.data(), UINT(buf.size()));
         if (n == 0) return {};
-        if (n < buf.size()) {
-            buf.resize(n);
-            return buf;
-        }
+        if (n < buf.size()) return FromWide(std::wstring_view(buf.data(), n));
         buf.resize(size_t(n) + 1);
     }
 }
 
 std::string WindowsFolder() {
-    return ReadFolder([](char* b, UINT n) { return GetWindowsDirectoryA(b, n); });
+    return ReadFolder([](wchar_t* b, UINT n) { return GetWindowsDirectoryW(b, n); });
 }
 
 std::string SystemFolder() {
-    return ReadFolder([](char* b, UINT n) { return GetSystemDirectoryA(b, n); });
+    return ReadFolder([](wchar_t* b, UINT n) { return GetSystemDirectoryW(b, n); });
 }
 
 std::string ProgramFilesFolder() {
@@ -44,6 +44,25 @@ std::string SpecialFolderPath(int csidl) {
     // The UTF-16 call: the A call truncates UTF-8 paths to MAX_PATH bytes.
     wchar_t path[MAX_PATH] = {};
     if (SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path) != S_OK) return {};
+    return FromWide(path);
+}
+
+static std::string KnownFolderPath(REFKNOWNFOLDERID id) {
+    wchar_t* path = nullptr;
+    std::string result;
+    if (SUCCEEDED(SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, nullptr, &path)) && path) result = FromWide(path);
+    CoTaskMemFree(path);
+    return result;
+}
+
+std::string DownloadsFolder() { return KnownFolderPath(FOLDERID_Downloads); }
+
+std::string PublicDownloadsFolder() { return KnownFolderPath(FOLDERID_PublicDownloads); }
+
+std::string PathFromItemList(const void* itemList) {
+    // Long enough for any path the shell gives (its limit is MAX_PATH UTF-16 units here).
+    wchar_t path[MAX_PATH] = {};
+    if (!itemList || !SHGetPathFromIDListW(static_cast<PCIDLIST_ABSOLUTE>(itemList), path)) return {};
     return FromWide(path);
 }
 

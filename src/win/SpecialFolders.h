@@ -1,6 +1,6 @@
 // SpecialFolders.h — where the system keeps its standard folders: Windows and system folders, the
-// Program Files folder and the shell's special folders by CSIDL. Every function returns an empty
-// text when the system has no such folder.
+// Program Files folder and the shell's special folders. Every function returns an empty text when
+// the system has no such folder.
 #pragma once
 #include <string>
 
@@ -13,5 +13,10 @@ std::string ProgramFilesFolder();
 // The file-system path of a special folder (CSIDL_STARTUP, CSIDL_PROFILE, ...), as it is now;
 // the folder is never created.
 std::string SpecialFolderPath(int csidl);
+// The user's and all users' Downloads folders, which have no CSIDL.
+std::string DownloadsFolder();
+std::string PublicDownloadsFolder();
+// The file-system path of a shell item list (as a folder browser returns it).
+std::string PathFromItemList(const void* itemList);
 
 }  // namespace quelmar

@@ -144,8 +144,8 @@ TEST_F(BackupsPageTest, RestoreBringsBackExactlyWhatTheBackupHolds) {
         DeleteTestFolder(work_ / f);
         DeleteFileA((work_ / f).c_str());
     }
-    ASSERT_EQ(DeleteKeyTree(HKEY_CURRENT_USER, acme), ERROR_SUCCESS);
-    ASSERT_EQ(DeleteKeyTree(HKEY_LOCAL_MACHINE, entry.KeyPath()), ERROR_SUCCESS);
+    ASSERT_EQ(DeleteTree(HKEY_CURRENT_USER, acme), ERROR_SUCCESS);
+    ASSERT_EQ(DeleteTree(HKEY_LOCAL_MACHINE, entry.KeyPath()), ERROR_SUCCESS);
     RegKey settings;
     ASSERT_EQ(settings.Open(HKEY_CURRENT_USER, keyPath_ + "\\Settings", KEY_ALL_ACCESS), ERROR_SUCCESS);
     settings.DeleteValue("Size");

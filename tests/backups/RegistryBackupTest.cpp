@@ -131,7 +131,7 @@ TEST_F(RegistryBackupTest, WholeRegistryIntoAMissingFolderAndBack) {
     ASSERT_EQ(k.Open(HKEY_CURRENT_USER, keyPath_ + "\\Changed", KEY_ALL_ACCESS), ERROR_SUCCESS);
     k.WriteString("Value", "after");
     k.Close();
-    ASSERT_EQ(DeleteKeyTree(HKEY_CURRENT_USER, keyPath_ + "\\Deleted"), ERROR_SUCCESS);
+    ASSERT_EQ(DeleteTree(HKEY_CURRENT_USER, keyPath_ + "\\Deleted"), ERROR_SUCCESS);
     ASSERT_EQ(k.Create(HKEY_CURRENT_USER, keyPath_ + "\\Added"), ERROR_SUCCESS);
     k.Close();
 

@@ -12,7 +12,8 @@
 #include "backup/BackupStore.h"
 #include "backup/BackupThread.h"
 #include "backup/CopyFolder.h"
-#include "backup/RegUtils.h"
+#include "backup/RegExport.h"
+#include "backup/RegImport.h"
 #include "base/PathText.h"
 #include "discovery/RegFinding.h"
 #include "support/Snapshots.h"
@@ -129,8 +130,8 @@ TEST_F(BackupThreadTest, EverythingFoundIsKeptExactlyAndListed) {
     EXPECT_EQ(ReadFileBytes(r.Folder + "\\9.reg"), keyLine + "\"Size\"=dword:00000010\r\n\r\n");
 
     // The .reg files bring back exactly what was there.
-    ASSERT_EQ(DeleteKeyTree(HKEY_CURRENT_USER, keyPath_ + "\\Acme"), ERROR_SUCCESS);
-    ASSERT_EQ(DeleteKeyTree(HKEY_CURRENT_USER, keyPath_ + "\\Settings"), ERROR_SUCCESS);
+    ASSERT_EQ(DeleteTree(HKEY_CURRENT_USER, keyPath_ + "\\Acme"), ERROR_SUCCESS);
+    ASSERT_EQ(DeleteTree(HKEY_CURRENT_USER, keyPath_ + "\\Settings"), ERROR_SUCCESS);
     ASSERT_EQ(k.Create(HKEY_CURRENT_USER, keyPath_ + "\\Settings"), ERROR_SUCCESS);
     k.WriteString("Other", "stays");
     k.Close();
@@ -289,6 +290,38 @@ TEST(CopyFolderContents, ReplacesReadOnlyAndHiddenFilesAndKeepsMarks) {
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].Path, t / "missing");
     EXPECT_FALSE(FolderExists(t / "elsewhere"));
+}
+
+// The backup store is never copied into itself: a found folder that holds it is not whole.
+TEST_F(BackupThreadTest, AFolderHoldingTheStoreIsNotKept) {
+    ASSERT_TRUE(WriteFileText(work_ / "exe\\Quelmar.exe", "the program"));
+    folders_.Add(work_ / "exe");
+    const BackupResult r = Run("Acme");
+    EXPECT_TRUE(r.Finished);
+    EXPECT_FALSE(r.Folders.Contains(work_ / "exe"));
+    ASSERT_EQ(r.Failures.size(), 1u);
+    EXPECT_EQ(r.Failures[0].rfind(store_.Root() + ": ", 0), 0u) << r.Failures[0];
+    // The copy holds the folder's own file and no store.
+    const std::string copy = r.Folder + "\\1";
+    EXPECT_EQ(ReadFileBytes(copy + "\\Quelmar.exe"), "the program");
+    EXPECT_FALSE(FolderExists(copy + "\\Backups"));
+}
+
+// A link cannot be copied as what it is, and what it leads to is not the folder's: the folder is
+// not whole.
+TEST(CopyFolderContents, LinksAreFailuresNeverFollowed) {
+    const std::string links = LinkFixture("scan");
+    if (links.empty()) GTEST_SKIP() << "run through ctest: tests/link-fixture.sh makes the links";
+    TempFolder t("cflink");
+    auto failures = CopyFolderContents(links + "Holder", t / "to");
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].Path, links + "Holder\\QmxLink");
+    EXPECT_EQ(failures[0].Code, DWORD(ERROR_NOT_SUPPORTED));
+    EXPECT_FALSE(FolderExists(t / "to\\QmxLink"));
+    failures = CopyFolderContents(links + "Holder\\QmxLink", t / "to2");
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].Code, DWORD(ERROR_NOT_SUPPORTED));
+    EXPECT_FALSE(FileExists(t / "to2\\QmxLinked keep.txt"));
 }
 
 }  // namespace

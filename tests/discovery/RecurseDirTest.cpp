@@ -128,3 +128,14 @@ TEST(RecurseDir, HandlerErrorsLeaveTheWalk) {
     EXPECT_THROW(log.Walk(t.Path()), std::runtime_error);
     EXPECT_EQ(log.events, Events{});   // OnEnd is not raised past the error
 }
+
+// A junction or symbolic link is reported once, like a folder that cannot be listed, and never
+// entered: what it holds lies elsewhere. A walk that starts at a link does not enter it either.
+TEST(RecurseDir, LinksAreReportedNotEntered) {
+    const std::string links = quelmar::test::LinkFixture("scan");
+    if (links.empty()) GTEST_SKIP() << "run through ctest: tests/link-fixture.sh makes the links";
+    WalkLog log;
+    const std::string holder = links + "Holder";
+    EXPECT_EQ(log.Walk(holder), (Events{"D " + holder + "\\QmxLink", "D " + holder, "End"}));
+    EXPECT_EQ(log.Walk(holder + "\\QmxLink"), (Events{"D " + holder + "\\QmxLink", "End"}));
+}

@@ -1,11 +1,13 @@
 // The registry searcher on fixture keys below HKEY_CURRENT_USER\Software, and the root-key table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
 #include "discovery/RegSearch.h"
 #include "win/RootKeys.h"
+#include "support/NulNames.h"
 #include "support/TestSupport.h"
 #include "win/MessagePump.h"
 #include "win/RegKey.h"
@@ -136,7 +138,7 @@ TEST(RegSearch, UnopenableKeysAreNotCounted) {
     // passed over without a trace.
     log.search.OnProgress = [&](const std::string& k, uint64_t, uint64_t) {
         log.events.push_back("P " + k);
-        if (k == f.path + "\\A") DeleteKeyTree(HKEY_CURRENT_USER, f.path + "\\B");
+        if (k == f.path + "\\A") DeleteTree(HKEY_CURRENT_USER, f.path + "\\B");
     };
     log.search.SearchKinds = skKeyNames;
     EXPECT_EQ(log.Run(HKEY_CURRENT_USER, f.path),
@@ -181,4 +183,26 @@ TEST(RegSearch, StopFromAWorkerGoesThroughTheCreatingThread) {
     CloseHandle(done);
     EXPECT_EQ(log.search.KeysSearched, 2u);
     EXPECT_EQ(log.events.back(), "K " + f.path + "\\A");
+}
+
+// A key or value whose name begins with NUL reads, by the Win32 interface, as the empty name: the
+// key itself or its default value. Such names are refused and reported, never followed or offered.
+TEST(RegSearch, NamesWithANulAreRefusedNotFollowed) {
+    Fixture f;
+    quelmar::test::NulNamedKey key(HKEY_CURRENT_USER, f.path + "\\A", std::wstring(L"\0acme", 5));
+    quelmar::test::NulNamedValue value(HKEY_CURRENT_USER, f.path, std::wstring(L"\0acme", 5), L"x");
+    ASSERT_TRUE(key.Made());
+    ASSERT_TRUE(value.Made());
+    SearchLog log;
+    Events refused;
+    log.search.OnRefused = [&](HKEY, const std::string& k, const std::string& name, int kind) {
+        refused.push_back(std::to_string(kind) + " " + k + "|" + name);
+    };
+    log.Run(HKEY_CURRENT_USER, f.path);
+    const std::string nul = quelmar::test::NulName("acme");
+    std::sort(refused.begin(), refused.end());
+    EXPECT_EQ(refused, (Events{"0 " + f.path + "\\A|" + nul, "1 " + f.path + "|" + nul}));
+    EXPECT_EQ(log.search.NamesRefused, 2u);
+    EXPECT_EQ(log.search.KeysSearched, 5u);   // K, A, Deep, B, C: nothing opened twice
+    for (const std::string& o : log.offered) EXPECT_EQ(o.find('\0'), std::string::npos);
 }

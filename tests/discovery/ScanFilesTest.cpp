@@ -14,6 +14,7 @@
 #include "base/StringList.h"
 #include "discovery/ScanFilesThread.h"
 #include "discovery/ShellLink.h"
+#include "system/VersionInfo.h"
 #include "support/TestSupport.h"
 #include "win/SpecialFolders.h"
 #include "win/WideText.h"
@@ -106,18 +107,32 @@ TEST(ScanFiles, MatchingRulesOnTheRoots) {
 
 TEST(ScanFiles, ProtectedFoldersAreNeverFindings) {
     TempFolder t("scan");
-    CreateDirectoryA((t / "Startup").c_str(), nullptr);
-    CreateDirectoryA((t / "Desktop").c_str(), nullptr);
+    for (const char* f : {"Startup", "Desktop", "Start Menu", "Fonts Cache"}) CreateDirectoryA((t / f).c_str(), nullptr);
+    const std::string tag = UniqueName("qmxkernel");
+    WriteFileText(t / (tag + ".dll"), "x");
+    // Terms equal to a folder every system has match nothing at all, not even elsewhere.
+    FileScan names;
+    for (const char* term : {"startup", "desktop", "documents", "Go", "C:"}) names.terms.Add(term);
+    names.roots.Add(t.Path());
+    names.Run(false, false);
+    EXPECT_EQ(Items(names.folders), Paths{});
+    // Usable terms find folders of those names elsewhere, but never a protected folder, what lies
+    // in the system's subtrees, or a file the system's maker wrote.
     FileScan s;
-    for (const char* term : {"startup", "desktop", "documents"}) s.terms.Add(term);
-    for (int csidl : {CSIDL_STARTUP, CSIDL_COMMON_STARTUP, CSIDL_DESKTOPDIRECTORY, CSIDL_PERSONAL}) s.roots.Add(SpecialFolderPath(csidl));
-    s.roots.Add(t.Path());
+    for (const char* term : {"menu", "font", "kernel"}) s.terms.Add(term);
+    for (const std::string& root : {SpecialFolderPath(CSIDL_STARTMENU), SpecialFolderPath(CSIDL_COMMON_STARTMENU),
+                                    WindowsFolder() + "\\Fonts", SystemFolder(), t.Path()})
+        s.roots.Add(root);
     s.Run(false, false);
-    // Folders of the same names elsewhere are ordinary findings.
-    EXPECT_TRUE(Has(s.folders, t / "Startup"));
-    EXPECT_TRUE(Has(s.folders, t / "Desktop"));
-    for (int csidl : {CSIDL_STARTUP, CSIDL_COMMON_STARTUP, CSIDL_DESKTOPDIRECTORY, CSIDL_PERSONAL})
+    EXPECT_TRUE(Has(s.folders, t / "Start Menu"));
+    EXPECT_TRUE(Has(s.folders, t / "Fonts Cache"));
+    EXPECT_TRUE(Has(s.files, t / (tag + ".dll")));
+    for (int csidl : {CSIDL_STARTMENU, CSIDL_COMMON_STARTMENU})
         EXPECT_FALSE(Has(s.folders, SpecialFolderPath(csidl))) << SpecialFolderPath(csidl);
+    EXPECT_FALSE(Has(s.folders, WindowsFolder() + "\\Fonts"));
+    EXPECT_FALSE(Has(s.files, SystemFolder() + "\\kernel32.dll"));
+    // Wine's own files that carry no maker are findable like any program's; none of the maker's is.
+    for (const std::string& f : s.files) EXPECT_FALSE(IsMicrosoftFile(f)) << f;
 }
 
 TEST(ScanFiles, CancelDuringTheFirstRootEndsTheWholeScan) {
@@ -158,7 +173,8 @@ TEST(ScanFiles, FastModeReadsShortcutsInTheStartMenusAndStartupFolders) {
     // in the shortcut pass even though its name holds the term.
     TempFile broken(SpecialFolderPath(CSIDL_COMMON_STARTMENU) + "\\" + tag + " broken.lnk");
     ASSERT_TRUE(WriteFileText(broken.path, "not a shortcut"));
-    // A target directly on the drive: its folder C: occurs in every term that is a path on C:.
+    // A target directly on the drive: its folder C: is in every term that is a path on C:, but a
+    // name that short says nothing about whose the program is.
     const std::string driveTerm = "C:\\Program Files\\Tool Suite " + tag;
     TempFile drive(SpecialFolderPath(CSIDL_COMMON_STARTUP) + "\\" + UniqueName("qsetup") + ".lnk");
     ASSERT_TRUE(MakeShortcut(drive.path, "C:\\" + UniqueName("qsetup") + ".exe"));
@@ -171,7 +187,7 @@ TEST(ScanFiles, FastModeReadsShortcutsInTheStartMenusAndStartupFolders) {
     EXPECT_TRUE(Has(s.shortcuts, user.path));
     EXPECT_FALSE(Has(s.files, broken.path));
     EXPECT_FALSE(Has(s.shortcuts, broken.path));
-    EXPECT_TRUE(Has(s.shortcuts, drive.path));
+    EXPECT_FALSE(Has(s.shortcuts, drive.path));
     EXPECT_FALSE(Has(s.files, drive.path));
 }
 

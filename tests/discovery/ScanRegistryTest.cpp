@@ -94,9 +94,12 @@ TEST(ScanRegistry, ProtectedKeysAreNeverFindings) {
     TempRegKey key(HKEY_CURRENT_USER, fixture);
     const std::string mine = fixture + "\\MyRunner";
     CreateKey(mine);
+    // System subtrees with names a term may hold.
+    const std::string winlogon = "Software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon";
     RegScan s;
-    for (const char* term : {"software", "microsoft", "windows", "currentversion", "run", "uninstall", "explorer",
-                             "app paths", "classes", "policies", "wow6432node"})
+    for (const char* term : {"software", "microsoft", "windows", "currentversion", "run", "runner", "uninstall",
+                             "explorer", "app paths", "classes", "policies", "wow6432node", "winlogon", "wine",
+                             "driver", "control panel"})
         s.terms.Add(term);
     s.Run(true);
     EXPECT_TRUE(s.keys.Contains("HKEY_CURRENT_USER\\" + mine));
@@ -108,7 +111,10 @@ TEST(ScanRegistry, ProtectedKeysAreNeverFindings) {
                               "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer", "Software\\Classes",
                               "Software\\Policies", "Software\\Wow6432Node"})
             EXPECT_FALSE(s.keys.Contains(root + k)) << root + k;
+    EXPECT_FALSE(s.keys.Contains("HKEY_LOCAL_MACHINE\\" + winlogon));
+    EXPECT_FALSE(s.keys.Contains("HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver"));
     for (const RegFinding& f : s.keys) EXPECT_FALSE(IsProtectedRegKey(f.Root, f.KeyPath)) << f.Text;
+    for (const RegFinding& f : s.values) EXPECT_FALSE(IsSystemRegKey(f.Root, f.KeyPath)) << f.Text;
 }
 
 TEST(ScanRegistry, ThoroughModeSearchesWholeRoots) {

@@ -11,12 +11,20 @@
 #include "base/StringList.h"
 #include "discovery/RegFinding.h"
 #include "engine/RemnantRemoval.h"
+#include "support/NulNames.h"
 #include "support/TestSupport.h"
+#include "system/ProtectedPlaces.h"
 #include "win/RegKey.h"
 #include "win/SpecialFolders.h"
 
 using namespace quelmar;
 using quelmar::test::FileExists;
+using quelmar::test::KeyExists;
+using quelmar::test::ValueExists;
+using quelmar::test::LinkFixture;
+using quelmar::test::NulName;
+using quelmar::test::NulNamedKey;
+using quelmar::test::NulNamedValue;
 using quelmar::test::FolderExists;
 using quelmar::test::SeededUninstallEntry;
 using quelmar::test::TempFolder;
@@ -27,16 +35,6 @@ using quelmar::test::WriteFileText;
 namespace {
 
 const char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
-
-bool KeyExists(HKEY root, const std::string& path) {
-    RegKey k;
-    return k.Open(root, path, KEY_READ) == ERROR_SUCCESS;
-}
-
-bool ValueExists(HKEY root, const std::string& path, const std::string& name) {
-    RegKey k;
-    return k.Open(root, path, KEY_READ) == ERROR_SUCCESS && k.HasValue(name);
-}
 
 void MakeKey(HKEY root, const std::string& path, const std::vector<std::string>& values = {}) {
     RegKey k;
@@ -78,6 +76,19 @@ std::vector<ProtectedFolderCase> ProtectedFolderCases() {
                                     SpecialFolderPath(CSIDL_APPDATA), SpecialFolderPath(CSIDL_STARTMENU)})
         cases.push_back({path, Listing(path)});
     return cases;
+}
+
+// The lists as a backup that ran to its end and kept them all hands them over.
+BackupResult Saved(const StringList& files, const StringList& folders, const StringList& shortcuts,
+                   const RegFindingList& keys, const RegFindingList& values) {
+    BackupResult r;
+    r.Files = files;
+    r.Folders = folders;
+    r.Shortcuts = shortcuts;
+    r.RegKeys = keys;
+    r.RegValues = values;
+    r.Finished = true;
+    return r;
 }
 
 }  // namespace
@@ -280,7 +291,7 @@ TEST(RemnantRemoval, RemovesEveryListInOrderAndShowsEachItem) {
     std::vector<std::string> status, detail;
     const RemovalProgress progress{[&](const std::string& s) { status.push_back(s); },
                                    [&](const std::string& s) { detail.push_back(s); }};
-    RemoveRemnants({files, folders, shortcuts, keys, values}, progress);
+    RemoveRemnants(Saved(files, folders, shortcuts, keys, values), ProtectedPlaces::Current(), progress);
 
     EXPECT_EQ(status, std::vector<std::string>{"Removing all program remnants..."});
     for (const std::string& f : {exe, lib, link}) EXPECT_FALSE(FileExists(f)) << f;
@@ -303,4 +314,121 @@ TEST(RemnantRemoval, RemovesEveryListInOrderAndShowsEachItem) {
     for (const RegFinding& k : keys) expected.push_back("Registry key: " + k.Text);
     for (const RegFinding& v : values) expected.push_back("Registry value: " + v.Text);
     EXPECT_EQ(detail, expected);
+}
+
+// Only what the backup saved goes, and nothing when it did not run to its end: what it could not
+// keep is still the only copy.
+TEST(RemnantRemoval, OnlyWhatAFinishedBackupSaved) {
+    TempFolder t("rmsaved");
+    TempRegKey reg(HKEY_CURRENT_USER, "Software\\" + UniqueName("quelmar-rmsaved"));
+    const std::string saved = t / "saved.dll", unsaved = t / "unsaved.dll", folder = t / "SavedFolder";
+    MakeFolder(folder);
+    for (const std::string& f : {saved, unsaved, folder + "\\a.txt"}) ASSERT_TRUE(WriteFileText(f, "x"));
+    MakeKey(HKEY_CURRENT_USER, reg.Path() + "\\Saved", {"v"});
+
+    BackupResult backup;
+    backup.Files.Add(saved);
+    backup.Folders.Add(folder);
+    backup.RegKeys.AddKey(HKEY_CURRENT_USER, reg.Path() + "\\Saved");
+    backup.RegValues.AddValue(HKEY_CURRENT_USER, reg.Path() + "\\Saved", "v");
+    backup.Failures.push_back(unsaved + ": The process cannot access the file.");
+    const ProtectedPlaces places = ProtectedPlaces::Current();
+
+    backup.Finished = false;   // cut short: nothing is sure
+    std::vector<std::string> detail;
+    RemoveRemnants(backup, places, {{}, [&](const std::string& s) { detail.push_back(s); }});
+    EXPECT_TRUE(detail.empty());
+    for (const std::string& f : {saved, unsaved}) EXPECT_TRUE(FileExists(f)) << f;
+    EXPECT_TRUE(FolderExists(folder));
+    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, reg.Path() + "\\Saved"));
+
+    backup.Finished = true;
+    RemoveRemnants(backup, places, {});
+    EXPECT_FALSE(FileExists(saved));
+    EXPECT_FALSE(FolderExists(folder));
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, reg.Path() + "\\Saved"));
+    EXPECT_TRUE(FileExists(unsaved));   // found, but not kept: not removed
+}
+
+// A name that begins with NUL reads, through the Win32 interface, as the empty name: the default
+// value or the key itself. Deleting such a finding must delete nothing else.
+TEST(RemnantRemoval, NamesWithANulAreRefused) {
+    TempRegKey t(HKEY_CURRENT_USER, "Software\\" + UniqueName("quelmar-rmnul"));
+    MakeKey(HKEY_CURRENT_USER, t.Path(), {"", "Keep"});
+    MakeKey(HKEY_CURRENT_USER, t.Path() + "\\Tree");
+    NulNamedValue value(HKEY_CURRENT_USER, t.Path(), std::wstring(L"\0acme", 5), L"x");
+    NulNamedKey key(HKEY_CURRENT_USER, t.Path() + "\\Tree", std::wstring(L"\0acme", 5));
+    ASSERT_TRUE(value.Made());
+    ASSERT_TRUE(key.Made());
+    const ProtectedPlaces places = ProtectedPlaces::Current();
+
+    EXPECT_FALSE(DeleteRegValue(RegFinding::Value(HKEY_CURRENT_USER, t.Path(), NulName("acme")), places));
+    EXPECT_TRUE(value.Exists());
+    EXPECT_TRUE(ValueExists(HKEY_CURRENT_USER, t.Path(), ""));   // the default value stays
+    EXPECT_FALSE(DeleteRegKey(RegFinding::Key(HKEY_CURRENT_USER, t.Path() + "\\Tree\\" + NulName("acme")), places));
+    // A tree that holds such a key is refused whole, not followed into its parent.
+    EXPECT_EQ(DeleteTree(HKEY_CURRENT_USER, t.Path() + "\\Tree"), ERROR_INVALID_NAME);
+    EXPECT_FALSE(DeleteRegKey(RegFinding::Key(HKEY_CURRENT_USER, t.Path() + "\\Tree"), places));
+    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, t.Path() + "\\Tree"));
+    EXPECT_TRUE(ValueExists(HKEY_CURRENT_USER, t.Path(), "Keep"));
+}
+
+// Values in the system's subtrees, and values named by a protected path, stay.
+TEST(DeleteRegValue, RefusesProtectedValues) {
+    const std::string winlogon = "Software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon";
+    const std::string shared = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+    const std::string tag = UniqueName("QmxValue");
+    const std::string systemFile = SystemFolder() + "\\kernel32.dll", programFiles = ProgramFilesFolder() + "\\";
+    ASSERT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, winlogon));
+    // SharedDLLs is made when the first shared file is counted; a key made here goes again.
+    const bool hadShared = KeyExists(HKEY_LOCAL_MACHINE, shared);
+    MakeKey(HKEY_LOCAL_MACHINE, winlogon, {tag});
+    MakeKey(HKEY_LOCAL_MACHINE, shared, {systemFile, programFiles + tag, programFiles});
+    const ProtectedPlaces places = ProtectedPlaces::Current();
+
+    EXPECT_FALSE(DeleteRegValue(RegFinding::Value(HKEY_LOCAL_MACHINE, winlogon, tag), places));
+    EXPECT_FALSE(DeleteRegValue(RegFinding::Value(HKEY_LOCAL_MACHINE, shared, systemFile), places));
+    EXPECT_FALSE(DeleteRegValue(RegFinding::Value(HKEY_LOCAL_MACHINE, shared, programFiles), places));
+    EXPECT_TRUE(ValueExists(HKEY_LOCAL_MACHINE, winlogon, tag));
+    EXPECT_TRUE(ValueExists(HKEY_LOCAL_MACHINE, shared, systemFile));
+    EXPECT_TRUE(ValueExists(HKEY_LOCAL_MACHINE, shared, programFiles));
+    // A value of the same key that names a program's file goes.
+    EXPECT_TRUE(DeleteRegValue(RegFinding::Value(HKEY_LOCAL_MACHINE, shared, programFiles + tag), places));
+
+    RegKey k;
+    if (k.Open(HKEY_LOCAL_MACHINE, winlogon, KEY_SET_VALUE) == ERROR_SUCCESS) k.DeleteValue(tag);
+    if (!hadShared) {
+        DeleteTree(HKEY_LOCAL_MACHINE, shared);
+    } else if (k.Open(HKEY_LOCAL_MACHINE, shared, KEY_SET_VALUE) == ERROR_SUCCESS) {
+        k.DeleteValue(systemFile);
+        k.DeleteValue(programFiles);
+    }
+}
+
+// Links: a deletion never reaches through one. Wine cannot delete a link itself, so there a tree
+// that holds one is left whole; Windows deletes the link as a link and then the tree.
+TEST(RemnantRemoval, LinksAreNeverFollowed) {
+    const std::string links = LinkFixture("remove");
+    if (links.empty()) GTEST_SKIP() << "run through ctest: tests/link-fixture.sh makes the links";
+    const std::string holder = links + "Holder", outside = links + "Outside\\QmxLinked keep.txt";
+    const std::string planted = WindowsFolder() + "\\Fonts\\" + UniqueName("qmxfont") + ".txt";
+    ASSERT_TRUE(WriteFileText(planted, "x"));
+    ASSERT_TRUE(WriteFileText(holder + "\\own.txt", "x"));
+    const ProtectedPlaces places = ProtectedPlaces::Current();
+
+    // Through a link into a protected place: the final path decides.
+    const std::string throughLink = holder + "\\FontsLink\\" + ExtractFileName(planted);
+    ASSERT_TRUE(FileExists(throughLink));
+    EXPECT_FALSE(ShellDeleteFile(throughLink, places));
+    EXPECT_TRUE(FileExists(planted));
+    // The tree holding links: never what they lead to.
+    ShellDeleteFolder(holder, places);
+    ShellDeleteFolder(holder + "\\QmxLink", places);
+    EXPECT_TRUE(FileExists(outside));
+    EXPECT_TRUE(FileExists(planted));
+    if (FolderExists(holder + "\\QmxLink")) {
+        EXPECT_TRUE(FolderExists(holder));   // a link left keeps its tree
+    }
+    DeleteFileA(planted.c_str());
+    DeleteFileA((holder + "\\own.txt").c_str());
 }

@@ -40,11 +40,6 @@ bool HasKey(const RegFindingList& list, HKEY root, const std::string& path) {
     return std::any_of(list.begin(), list.end(), [&](const RegFinding& f) { return f.Root == root && f.KeyPath == path; });
 }
 
-bool KeyExists(HKEY root, const std::string& path) {
-    RegKey key;
-    return key.Open(root, path, KEY_READ) == ERROR_SUCCESS;
-}
-
 }  // namespace
 
 TEST(UninstallSession, RunningMarksBusyAndTurnsNavigationOffUntilItEndsEvenByAnError) {

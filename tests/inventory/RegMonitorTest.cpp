@@ -81,7 +81,7 @@ TEST(RegMonitor, ChangeInTheSubtreeSendsTheMessage) {
     EXPECT_TRUE(counter.WaitFor(2, 5000));
     monitor->Terminate();
     EXPECT_TRUE(WaitFinished(*monitor, 5000)) << "a termination request ends the thread without a change";
-    DeleteKeyTree(HKEY_CURRENT_USER, key);
+    DeleteTree(HKEY_CURRENT_USER, key);
 }
 
 TEST(RegMonitor, MissingKeyEndsTheThreadQuietly) {

@@ -7,7 +7,8 @@
 #include <string>
 
 #include "RegFileTestSupport.h"
-#include "backup/RegUtils.h"
+#include "backup/RegExport.h"
+#include "backup/RegImport.h"
 #include "support/TestSupport.h"
 #include "win/RegKey.h"
 
@@ -281,7 +282,7 @@ TEST_F(RegFileTest, ImportStopsAtTheFirstBrokenLine) {
             EXPECT_EQ(Value("A", "after").Type, MAXDWORD) << c.what;
             EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, Sub("B"))) << c.what;
         }
-        DeleteKeyTree(HKEY_CURRENT_USER, Sub("A"));
+        DeleteTree(HKEY_CURRENT_USER, Sub("A"));
     }
     EXPECT_EQ(ImportRegFile(File("missing.reg")), DWORD(ERROR_FILE_NOT_FOUND));
 }
@@ -331,7 +332,7 @@ protected:
 
     // Deletes the tree, imports the file and compares every value byte for byte.
     void ExpectImportRestores(const std::string& file) {
-        ASSERT_EQ(DeleteKeyTree(HKEY_CURRENT_USER, keyPath_), ERROR_SUCCESS);
+        ASSERT_EQ(DeleteTree(HKEY_CURRENT_USER, keyPath_), ERROR_SUCCESS);
         ASSERT_FALSE(KeyExists(HKEY_CURRENT_USER, keyPath_));
         ASSERT_EQ(ImportRegFile(file), 0u);
         const TreeSnapshot after = SnapshotTree(HKEY_CURRENT_USER, keyPath_);

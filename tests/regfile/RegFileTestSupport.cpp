@@ -74,11 +74,6 @@ TreeSnapshot SnapshotTree(HKEY root, const std::string& keyPath) {
     return out;
 }
 
-bool KeyExists(HKEY root, const std::string& keyPath) {
-    RegKey key;
-    return key.Open(root, keyPath, KEY_READ) == ERROR_SUCCESS;
-}
-
 int RunAndWait(const std::string& commandLine) {
     STARTUPINFOA si{};
     si.cb = sizeof si;

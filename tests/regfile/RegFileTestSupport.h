@@ -27,7 +27,6 @@ struct StoredValue {
 // Key path below the snapshot's start ("" for the start itself) -> value name -> value.
 using TreeSnapshot = std::map<std::wstring, std::map<std::wstring, StoredValue>>;
 TreeSnapshot SnapshotTree(HKEY root, const std::string& keyPath);
-bool KeyExists(HKEY root, const std::string& keyPath);
 
 // Runs a command line in the prefix and waits for it; returns its exit code (or -1).
 int RunAndWait(const std::string& commandLine);

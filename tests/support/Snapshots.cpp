@@ -32,13 +32,16 @@ void SnapshotKeyInto(HKEY root, const std::string& path, const std::string& rel,
     RegKey key;
     if (key.Open(root, path, KEY_READ) != ERROR_SUCCESS) return;
     auto& values = out[rel];
-    for (const std::string& name : key.ValueNames()) {
+    std::vector<std::string> names, subKeys;
+    key.ValueNames(names);
+    key.SubKeyNames(subKeys);
+    for (const std::string& name : names) {
         DWORD type = 0;
         std::vector<uint8_t> data;
         key.ReadRaw(name, type, data);
         values[name] = std::to_string(type) + ":" + std::string(data.begin(), data.end());
     }
-    for (const std::string& sub : key.SubKeyNames()) SnapshotKeyInto(root, path + "\\" + sub, rel + "\\" + sub, out);
+    for (const std::string& sub : subKeys) SnapshotKeyInto(root, path + "\\" + sub, rel + "\\" + sub, out);
 }
 
 }  // namespace
@@ -64,11 +67,6 @@ RegistryTree SnapshotKey(HKEY root, const std::string& path) {
     RegistryTree tree;
     SnapshotKeyInto(root, path, "", tree);
     return tree;
-}
-
-bool KeyExists(HKEY root, const std::string& path) {
-    RegKey key;
-    return key.Open(root, path, KEY_READ) == ERROR_SUCCESS;
 }
 
 }  // namespace quelmar::test

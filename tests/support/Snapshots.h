@@ -6,6 +6,8 @@
 #include <map>
 #include <string>
 
+#include "support/TestSupport.h"
+
 namespace quelmar::test {
 
 // The whole file; "<missing>" when it cannot be read.
@@ -18,7 +20,5 @@ FolderTree SnapshotFolder(const std::string& folder);
 // Key path below the start ("" for the start, "\Sub" below) -> value name -> "type:bytes".
 using RegistryTree = std::map<std::string, std::map<std::string, std::string>>;
 RegistryTree SnapshotKey(HKEY root, const std::string& path);
-
-bool KeyExists(HKEY root, const std::string& path);
 
 }  // namespace quelmar::test

@@ -5,7 +5,10 @@
 
 #include "base/AsciiText.h"
 #include "base/PathText.h"
+#include "system/ProcessList.h"
+#include "system/ProtectedPlaces.h"
 #include "win/RegKey.h"
+#include "win/SpecialFolders.h"
 
 namespace quelmar::test {
 
@@ -64,6 +67,7 @@ void DeleteTestFolder(const std::string& path) {
             const std::string name = fd.cFileName;
             if (name == "." || name == "..") continue;
             const std::string full = folder + "\\" + name;
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) continue;   // what it leads to is not the test's
             SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
             if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) DeleteTestFolder(full);
             else DeleteFileA(full.c_str());
@@ -73,18 +77,34 @@ void DeleteTestFolder(const std::string& path) {
     RemoveDirectoryA(folder.c_str());
 }
 
+std::string LinkFixture(const std::string& group) {
+    const std::string folder = "C:\\quelmar-links\\" + group + "\\";
+    const DWORD a = GetFileAttributesA((folder + "Holder\\QmxLink").c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT) ? folder : std::string();
+}
+
 TempFolder::TempFolder(const std::string& prefix) : path_(kTestRoot + UniqueName(prefix) + "\\") {
     CreateFolders(path_);
 }
 
 TempFolder::~TempFolder() { DeleteTestFolder(path_); }
 
+bool KeyExists(HKEY root, const std::string& keyPath) {
+    RegKey key;
+    return key.Open(root, keyPath, KEY_READ) == ERROR_SUCCESS;
+}
+
+bool ValueExists(HKEY root, const std::string& keyPath, const std::string& name) {
+    RegKey key;
+    return key.Open(root, keyPath, KEY_READ) == ERROR_SUCCESS && key.HasValue(name);
+}
+
 TempRegKey::TempRegKey(HKEY root, const std::string& path) : root_(root), path_(path) {
     RegKey k;
     k.Create(root, path);
 }
 
-TempRegKey::~TempRegKey() { DeleteKeyTree(root_, path_); }
+TempRegKey::~TempRegKey() { DeleteTree(root_, path_); }
 
 }  // namespace quelmar::test
 
@@ -102,9 +122,20 @@ SeededUninstallEntry::SeededUninstallEntry(const std::string& subKey, const Valu
     for (const auto& [name, value] : values) key.WriteString(name, value);
 }
 
-SeededUninstallEntry::~SeededUninstallEntry() { DeleteKeyTree(HKEY_LOCAL_MACHINE, KeyPath()); }
+SeededUninstallEntry::~SeededUninstallEntry() { DeleteTree(HKEY_LOCAL_MACHINE, KeyPath()); }
 
 std::string SeededUninstallEntry::KeyPath() const { return kUninstall + subKey_; }
+
+std::vector<DWORD> SystemProcessIds() {
+    std::vector<DWORD> ids;
+    const TProcessList list;
+    const std::string windows = NormalFolderPath(WindowsFolder());
+    for (int i = 0; i < list.Count(); ++i) {
+        const TProcess* p = list.Items(i);
+        if (IsSameOrInside(NormalFolderPath(p->FilePath + p->FileName), windows)) ids.push_back(p->ProcessId);
+    }
+    return ids;
+}
 
 ScopedEnvironment::ScopedEnvironment(const std::string& name, const std::string& value) : name_(name) {
     const DWORD n = GetEnvironmentVariableA(name.c_str(), nullptr, 0);

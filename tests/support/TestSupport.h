@@ -32,6 +32,10 @@ private:
     std::string path_;
 };
 
+// Whether a key (opened for reading) or a value exists now.
+bool KeyExists(HKEY root, const std::string& keyPath);
+bool ValueExists(HKEY root, const std::string& keyPath, const std::string& name);
+
 // A registry key made for one test and deleted with its subkeys afterwards.
 class TempRegKey {
 public:
@@ -47,8 +51,13 @@ private:
     std::string path_;
 };
 
-// Deletes a folder tree below C:\quelmar-tests (refuses any other place).
+// Deletes a folder tree below C:\quelmar-tests (refuses any other place). Links are not followed.
 void DeleteTestFolder(const std::string& path);
+
+// The folder of the links tests/link-fixture.sh makes for a group (C:\quelmar-links\<group>\,
+// whose Holder\QmxLink leads to Outside), or "" when they were not made (the test is then run
+// outside CTest and skips what needs them).
+std::string LinkFixture(const std::string& group);
 
 }  // namespace quelmar::test
 
@@ -71,6 +80,9 @@ public:
 private:
     std::string subKey_;
 };
+
+// The running processes of the system's own: those run from the Windows folder.
+std::vector<DWORD> SystemProcessIds();
 
 // Sets an environment variable for one scope and puts the old value back.
 class ScopedEnvironment {

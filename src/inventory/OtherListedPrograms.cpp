@@ -1,0 +1,34 @@
+#include "inventory/OtherListedPrograms.h"
+
+#include "base/AsciiText.h"
+#include "base/PathText.h"
+#include "inventory/CommandSearch.h"
+#include "inventory/InstallCheck.h"
+#include "inventory/ProgramEntries.h"
+#include "win/EnvironmentText.h"
+
+namespace quelmar {
+
+OtherPrograms CollectOtherPrograms(const std::vector<TUninstallItemData>& listed, const TUninstallItemData& removed) {
+    OtherPrograms others;
+    for (const TUninstallItemData& program : listed) {
+        if (program.KeyRoot == removed.KeyRoot && AsciiSameText(program.KeyPath, removed.KeyPath)) continue;
+        others.AddEntry(program.KeyRoot, program.KeyPath);
+        others.AddName(program.DisplayName);
+        if (!IsBlank(program.InstallLocation)) others.AddFolder(ExpandEnvironmentText(program.InstallLocation));
+        const std::string uninstaller = ResolveModule(NormaliseUninstallCommand(program.UninstallString));
+        if (!uninstaller.empty()) {
+            others.AddFile(uninstaller);
+            others.AddFolder(ExtractFilePath(uninstaller));
+        }
+    }
+    return others;
+}
+
+OtherPrograms CollectOtherPrograms(const TUninstallItemData& removed) {
+    std::vector<TUninstallItemData> listed;
+    for (ProgramRow& row : ReadProgramEntries().Rows) listed.push_back(std::move(row.Record));
+    return CollectOtherPrograms(listed, removed);
+}
+
+}  // namespace quelmar

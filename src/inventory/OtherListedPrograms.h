@@ -1,0 +1,19 @@
+// OtherListedPrograms.h — gathering, at the start of an uninstall, what belongs to every other
+// program of the list (OtherPrograms), so that the scans and the removal leave it alone.
+#pragma once
+#include <vector>
+
+#include "inventory/ProgramRecord.h"
+#include "system/OtherPrograms.h"
+
+namespace quelmar {
+
+// Every program of `listed` except `removed` (told apart by its entry): its Uninstall entry, its
+// install folder (InstallLocation, %NAME% expanded), the folder of its uninstaller (the file its
+// UninstallString names) and its display name.
+OtherPrograms CollectOtherPrograms(const std::vector<TUninstallItemData>& listed, const TUninstallItemData& removed);
+
+// The same for the programs the Uninstall key lists now.
+OtherPrograms CollectOtherPrograms(const TUninstallItemData& removed);
+
+}  // namespace quelmar
