@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "app/AppPaths.h"
 #include "app/ProductInfo.h"
 #include "app/cli/CliCommands.h"
 #include "app/cli/ConsoleArguments.h"
@@ -14,8 +15,11 @@
 #include "app/cli/ListCommand.h"
 #include "base/JsonWriter.h"
 #include "support/CapturedRun.h"
+#include "support/Snapshots.h"
 #include "support/TestSupport.h"
+#include "win/FileAttributes.h"
 #include "win/Handle.h"
+#include "win/IniFile.h"
 #include "win/WideText.h"
 
 using namespace quelmar;
@@ -104,11 +108,9 @@ TEST(CliUsage, ExitCodesAndALineOnStandardErrorForEveryFailure) {
         // Registered, with their usage, but not done by this program yet: a failure, never a success.
         {{"uninstall", "Acme", "--dry-run"}, 1, "quelmar-cli: uninstall is not available yet\n"},
         {{"folder-uninstall", "C:\\x"}, 1, "folder-uninstall is not available yet"},
-        {{"backups", "--json"}, 1, "backups is not available yet"},
-        {{"restore", "Acme"}, 1, "restore is not available yet"},
-        {{"delete-backup", "Acme"}, 1, "delete-backup is not available yet"},
-        {{"backup-registry", "C:\\x"}, 1, "backup-registry is not available yet"},
-        {{"restore-registry", "C:\\x.zip"}, 1, "restore-registry is not available yet"},
+        {{"restore", "QmNoSuchBackup"}, 3, "no backup is listed under \"QmNoSuchBackup\""},
+        {{"delete-backup", "QmNoSuchBackup"}, 3, "no backup is listed under"},
+        {{"restore-registry", "C:\\QmNoSuch.zip"}, 3, "C:\\QmNoSuch.zip: no such file"},
     };
     for (const auto& c : cases) {
         const Result r = RunCommand(c.args);
@@ -214,4 +216,70 @@ TEST(ConsoleCancel, CtrlCAndCtrlBreakAskToCancelOnlyWhileAScopeLives) {
         EXPECT_TRUE(cancel.Requested());
     }
     EXPECT_FALSE(ConsoleCancel::Handle(CTRL_BREAK_EVENT));
+}
+
+namespace {
+
+// A backup in the program's store holding one file, as an uninstall leaves it: the copy "1" and
+// its former path in Files.ini.
+std::string MakeFileBackup(const std::string& name, const std::string& formerPath, const std::string& content) {
+    const BackupStore store = ProgramBackupStore();
+    const std::string folder = store.CreateBackupFolder();
+    WriteFileText(folder + "\\1", content);
+    IniFile(folder + "\\" + kBackupFilesIni).WriteString(kBackupFilesSection, "1", formerPath);
+    return store.AddToIndex(name, folder, CurrentDateTime());
+}
+
+}  // namespace
+
+TEST(CliBackups, ListRestoreAndDeleteAsTheBackupsPageDoes) {
+    TempFolder dir("cli-backups");
+    const std::string restoredName = UniqueName("QmCliRestore");
+    const std::string deletedName = UniqueName("QmCliDelete");
+    const std::string restored = MakeFileBackup(restoredName, dir / "back.txt", "kept bytes");
+    const std::string deleted = MakeFileBackup(deletedName, dir / "never.txt", "x");
+
+    const Result list = RunCommand({"backups", "--json"});
+    EXPECT_EQ(list.code, 0) << list.err;
+    EXPECT_NE(list.out.find("\"name\": \"" + restoredName + "\""), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("\"date\": \"20"), std::string::npos) << "an ISO date: " << list.out;
+
+    const Result restore = RunCommand({"restore", restoredName});
+    EXPECT_EQ(restore.code, 0) << restore.err;
+    EXPECT_EQ(ReadFileBytes(dir / "back.txt"), "kept bytes");
+
+    const Result remove = RunCommand({"delete-backup", deletedName});
+    EXPECT_EQ(remove.code, 0) << remove.err;
+    EXPECT_FALSE(IsExistingFile(dir / "never.txt"));
+    for (const auto& e : ProgramBackupStore().ReadIndex()) {
+        EXPECT_NE(e.Name, restored) << "a restored backup has done its work";
+        EXPECT_NE(e.Name, deleted);
+    }
+}
+
+TEST(CliBackups, ARestoreThatFailsIsPartlyDoneAndKeepsTheBackup) {
+    TempFolder dir("cli-backups");
+    const std::string name = UniqueName("QmCliReadOnly");
+    ASSERT_TRUE(WriteFileText(dir / "locked.txt", "newer"));
+    SetFileAttributesA((dir / "locked.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+    const std::string key = MakeFileBackup(name, dir / "locked.txt", "older");
+
+    const Result r = RunCommand({"restore", name});
+    SetFileAttributesA((dir / "locked.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(r.code, 5);
+    EXPECT_NE(r.err.find("locked.txt"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFileBytes(dir / "locked.txt"), "newer");
+    bool listed = false;
+    for (const auto& e : ProgramBackupStore().ReadIndex()) listed |= e.Name == key;
+    EXPECT_TRUE(listed) << "the backup is still the only copy of the older file";
+    EXPECT_EQ(RunCommand({"delete-backup", key}).code, 0);
+}
+
+TEST(CliBackups, RegistryBackupIntoAFolderThatCannotBeMadeFails) {
+    TempFolder dir("cli-backups");
+    ASSERT_TRUE(WriteFileText(dir / "file", "x"));
+    const Result r = RunCommand({"backup-registry", dir / "file\\sub"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("sub"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }

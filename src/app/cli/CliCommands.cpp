@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "app/ProductInfo.h"
+#include "app/cli/BackupCommands.h"
 #include "app/cli/ConsoleOutput.h"
 #include "app/cli/ListCommand.h"
 
@@ -64,23 +65,23 @@ const CliCommand kCommands[] = {
      NotAvailableYet},
     {{"backups", "", 0, 0, "List the backups of uninstalled programs",
       "Lists the backups that the uninstalls made, with the date of each.", kBackupsOptions},
-     NotAvailableYet},
+     BackupsCommand},
     {{"restore", "<backup name>", 1, 1, "Put a backup back in place",
       "Puts the files, folders and registry entries of the backup back where they were, and\n"
       "removes the backup from the list.",
       {}},
-     NotAvailableYet},
+     RestoreCommand},
     {{"delete-backup", "<backup name>", 1, 1, "Delete a backup",
       "Deletes the backup from the disk and from the list. It cannot be restored afterwards.", {}},
-     NotAvailableYet},
+     DeleteBackupCommand},
     {{"backup-registry", "<dir>", 1, 1, "Back up the whole registry into a ZIP archive",
       "Exports every root key of the registry into a ZIP archive in the folder, which is made\n"
       "when it does not exist.",
       {}},
-     NotAvailableYet},
+     BackupRegistryCommand},
     {{"restore-registry", "<zip>", 1, 1, "Write a registry backup back",
       "Imports the root keys kept in a ZIP archive made by backup-registry.", {}},
-     NotAvailableYet},
+     RestoreRegistryCommand},
 };
 
 constexpr const char* kOverviewFooter =
