@@ -102,11 +102,12 @@ TEST(FolderPreparation, TheSystemMakersProgramsAreNoticedAtAnyDepth) {
     const std::string system = KnownFolder(CSIDL_SYSTEM);
     std::atomic<bool> stop{false};
     ASSERT_TRUE(WriteFileText(temp / "Own\\acme.exe", "not a program"));
+    ASSERT_TRUE(WriteFileText(temp / "Own\\sub\\readme.txt", "x"));
     ASSERT_TRUE(CopyFileA((ProgramFolder() + "acmeapp.exe").c_str(), (temp / "Own\\sub\\acmeapp.exe").c_str(), FALSE));
     EXPECT_FALSE(FolderHoldsSystemMakersProgram(temp / "Own", stop));
 
     ASSERT_TRUE(WriteFileText(temp / "Mixed\\a\\b\\readme.txt", "x"));
-    ASSERT_TRUE(CopyFileA((system + "\\notepad.exe").c_str(), (temp / "Mixed\\a\\b\\NOTEPAD.EXE").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA((system + "\\kernel32.dll").c_str(), (temp / "Mixed\\a\\b\\SETUP.EXE").c_str(), FALSE));
     EXPECT_TRUE(FolderHoldsSystemMakersProgram(temp / "Mixed", stop));
     // A library of the system's maker is no program of it.
     ASSERT_TRUE(CopyFileA((system + "\\kernel32.dll").c_str(), (temp / "Own\\kernel32.dll").c_str(), FALSE));
