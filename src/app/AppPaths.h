@@ -10,6 +10,7 @@ namespace quelmar {
 std::string AppIniPath();                // "Quelmar.ini" next to the executable
 std::string HelpFilePath();              // "Quelmar.chm" next to the executable
 std::string DefaultBackupFolder();       // "Backups" next to the executable
+std::string IgnoreFilePath();            // "Quelmar.ign" next to the executable: paths no uninstall takes
 std::string RestoreWorkFolder();         // "Backups2" next to the executable, while a restore runs
 BackupStore ProgramBackupStore();        // "Backups", indexed in "Quelmar.ini"
 

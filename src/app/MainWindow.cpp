@@ -10,6 +10,7 @@
 #include "app/MainWindowColors.h"
 #include "app/ProductInfo.h"
 #include "app/RegistryBackupCommands.h"
+#include "app/ReviewPage.h"
 #include "app/TaskMessage.h"
 #include "app/UpdateCheck.h"
 #include "base/AsciiText.h"
@@ -18,6 +19,9 @@
 #include "controls/ColorPanel.h"
 #include "controls/GradientPanel.h"
 #include "controls/PictureButton.h"
+#include "engine/EntryRemoval.h"
+#include "engine/UninstallSequence.h"
+#include "engine/UserMessages.h"
 #include "system/Privileges.h"
 #include "inventory/RegMonitorThread.h"
 #include "win/Controls.h"
@@ -233,6 +237,7 @@ void MainWindow::RestoreSettings() {
     SetChecked(radioOptimum, ini.ReadBoolText(kFormSection, "radioOptimum_Checked", IsChecked(radioOptimum)));
     SetChecked(chkAutoUpdate, ini.ReadBoolText(kFormSection, "chkAutoUpdate_Checked", IsChecked(chkAutoUpdate)));
     SetChecked(chkRegBackup, ini.ReadBoolText(kFormSection, "chkRegBackup_Checked", IsChecked(chkRegBackup)));
+    SetChecked(chkReview, ini.ReadBoolText(kFormSection, "chkReview_Checked", IsChecked(chkReview)));
     if (auto dir = ini.ReadString(kFormSection, "editDir_Text")) SetWindowTextString(editDir, *dir);
     SetChecked(radioStandard, ini.ReadBoolText(kFormSection, "radioStandard_Checked", IsChecked(radioStandard)));
 }
@@ -243,6 +248,7 @@ void MainWindow::SaveSettings() {
     ini.WriteBoolText(kFormSection, "radioOptimum_Checked", IsChecked(radioOptimum));
     ini.WriteBoolText(kFormSection, "chkAutoUpdate_Checked", IsChecked(chkAutoUpdate));
     ini.WriteBoolText(kFormSection, "chkRegBackup_Checked", IsChecked(chkRegBackup));
+    ini.WriteBoolText(kFormSection, "chkReview_Checked", IsChecked(chkReview));
     ini.WriteString(kFormSection, "editDir_Text", GetWindowTextString(editDir));
     ini.WriteBoolText(kFormSection, "radioStandard_Checked", IsChecked(radioStandard));
     settingsSaved_ = true;
@@ -305,6 +311,37 @@ int MainWindow::Ask(const UserQuestion& q) {
     return ShowTaskMessage(Handle(), q.Title, q.MainInstruction, q.Content, q.Buttons, q.Icon);
 }
 
+void MainWindow::ShowPage(UninstallPage page) {
+    switch (page) {
+        case UninstallPage::Programs: btnProgramsClick(); break;
+        case UninstallPage::Scanning: SelectPage(kScanningPage); break;
+        case UninstallPage::Success: SelectPage(kSuccessPage); break;
+    }
+}
+
+void MainWindow::SetCancelVisible(bool visible) { SetVisible(imgCancel, visible); }
+
+std::optional<std::string> MainWindow::RegistryBackupFolder() const {
+    if (!IsChecked(chkRegBackup)) return std::nullopt;
+    return GetWindowTextString(editDir);
+}
+
+bool MainWindow::ReviewWanted() const { return IsChecked(chkReview); }
+
+// The review page covers the notebook while the user decides; the Scanning page is behind it.
+bool MainWindow::Review(ReviewList& findings) {
+    const RECT r = ControlRect(Notebook);
+    SetWindowPos(reviewPage_->Handle(), HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top, 0);
+    return reviewPage_->Run(findings);
+}
+
+void MainWindow::FinishOperation(UninstallPage page) {
+    session_.Busy = false;
+    EnableNavigation();
+    ShowPage(page);
+    BuildProgramList();
+}
+
 // --- Links ---
 
 void MainWindow::lblAboutMouseEnter(HWND label) {
@@ -332,8 +369,28 @@ void MainWindow::lblHelp2Click() { ShellOpen(HelpFilePath()); }
 
 // --- Actions of the pages that belong to the uninstall, the backups and the registry backup ---
 
-void MainWindow::UninstallClick() {}
-void MainWindow::DeleteEntryClick() {}
+void MainWindow::UninstallClick() {
+    const ProgramListItem* selected = SelectedProgram();
+    if (!selected) {
+        Ask(NothingSelectedMessage());
+        return;
+    }
+    // A copy: the list is read again while the uninstall runs.
+    const TUninstallItemData program = selected->Record;
+    RunUninstall(session_, program, {ProgramBackupStore(), IgnoreFilePath()});
+}
+
+void MainWindow::DeleteEntryClick() {
+    const ProgramListItem* selected = SelectedProgram();
+    if (!selected) {
+        Ask(NothingSelectedMessage());
+        return;
+    }
+    const TUninstallItemData program = selected->Record;
+    // The list is read again whether or not the entry went, but not when the user said No.
+    if (RemoveProgramEntry(session_, program, ProgramBackupStore()) != EntryRemovalOutcome::Declined)
+        BuildProgramList();
+}
 void MainWindow::RestoreBackupClick() {
     RestoreSelectedBackup({Handle(), Backups, ProgramBackupStore(), BusyFlag(), [this] { BuildProgramList(); }});
 }

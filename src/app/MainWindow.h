@@ -28,6 +28,7 @@ class MainWindowProbe;
 
 class ColorPanel;
 class PictureButton;
+class ReviewPage;
 class TGradientPanel;
 class TRegMonitorThread;
 class UpdateCheck;
@@ -63,7 +64,7 @@ struct MainWindowControls {
     HWND Backups = nullptr, btnRestoreBackup = nullptr, btnDeleteBackup = nullptr;
     // Page 2
     HWND chkAutoUpdate = nullptr, radioOptimum = nullptr, radioLight = nullptr, radioStandard = nullptr,
-         chkRegBackup = nullptr, editDir = nullptr, btnBrowseDir = nullptr, btnBackupNow = nullptr,
+         chkRegBackup = nullptr, chkReview = nullptr, editDir = nullptr, btnBrowseDir = nullptr, btnBackupNow = nullptr,
          btnRestoreNow = nullptr;
     // Page 3
     HWND lblStatus = nullptr, lblCurrent = nullptr, imgCancel = nullptr;
@@ -155,6 +156,12 @@ public:
     void SetNavigationEnabled(bool enabled) override;
     UninstallMode ChosenMode() const override;
     int Ask(const UserQuestion& question) override;
+    void ShowPage(UninstallPage page) override;
+    void SetCancelVisible(bool visible) override;   // imgCancel
+    std::optional<std::string> RegistryBackupFolder() const override;   // editDir, when chkRegBackup
+    bool ReviewWanted() const override;   // chkReview
+    bool Review(ReviewList& findings) override;
+    void FinishOperation(UninstallPage page) override;
 
 protected:
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
@@ -198,6 +205,7 @@ private:
     HWND detailsPanel_ = nullptr;
     std::vector<std::unique_ptr<ColorPanel>> panels_;
     std::unique_ptr<TGradientPanel> warnPanel_;
+    std::unique_ptr<ReviewPage> reviewPage_;
     std::vector<std::unique_ptr<PictureButton>> pictureButtons_;
     std::vector<IconHandle> icons_;   // the pictures of the pages; the picture controls only show them
     ImageListHandle programImages_;   // StartupImageList: the program list's icons

@@ -7,6 +7,7 @@
 #include "app/MainWindowColors.h"
 #include "controls/ColorPanel.h"
 #include "controls/GradientPanel.h"
+#include "app/ReviewPage.h"
 #include "controls/PictureButton.h"
 #include "win/Controls.h"
 #include "win/ResourceOwners.h"
@@ -198,6 +199,8 @@ void MainWindow::CreateControls() {
     CreateScanningPage(Pages[kScanningPage]);
     CreateSuccessPage(Pages[kSuccessPage]);
     CreateWelcomePage(Pages[kWelcomePage]);
+    reviewPage_ = std::make_unique<ReviewPage>();
+    reviewPage_->Create(Notebook, 0, 0, ClientSize(Notebook).cx, ClientSize(Notebook).cy);
     CreateLinks();
     LayoutFrame();
     FormResize();
@@ -260,7 +263,7 @@ void MainWindow::CreateSettingsPage(HWND p) {
                            BS_AUTOCHECKBOX);
     SetChecked(chkAutoUpdate, true);
 
-    CreateControl(p, "BUTTON", "Uninstall Settings", WS_VISIBLE | BS_GROUPBOX, 10, 100, W - 20, 236);
+    CreateControl(p, "BUTTON", "Uninstall Settings", WS_VISIBLE | BS_GROUPBOX, 10, 100, W - 20, 262);
     Label(p, "Choose scanning mode when uninstalling a program:", 24, 120, W - 50, 20);
     struct Mode { HWND* button; const char* caption; const char* description; };
     const Mode modes[] = {
@@ -278,13 +281,15 @@ void MainWindow::CreateSettingsPage(HWND p) {
         Label(p, modes[i].description, 42, y + 22, W - 70, 34);
     }
     SetChecked(radioLight, true);
+    chkReview = Button(p, "Let me review what will be removed", 24, 334, W - 50, 20, BS_AUTOCHECKBOX | WS_GROUP);
+    SetChecked(chkReview, true);
 
-    CreateControl(p, "BUTTON", "System Settings", WS_VISIBLE | BS_GROUPBOX, 10, 344, W - 20, 124);
-    chkRegBackup = Button(p, "Create registry backup in folder below...", 24, 366, W - 50, 20, BS_AUTOCHECKBOX | WS_GROUP);
-    editDir = CreateControl(p, "EDIT", "", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 24, 392, W - 90, 23, 0, WS_EX_CLIENTEDGE);
-    btnBrowseDir = Button(p, "...", W - 60, 392, 36, 23);
-    btnBackupNow = AddPictureButton(p, "Backup Now", W - 267, 426, kActionButton);
-    btnRestoreNow = AddPictureButton(p, "Restore Now", W - 136, 426, kActionButton);
+    CreateControl(p, "BUTTON", "System Settings", WS_VISIBLE | BS_GROUPBOX, 10, 370, W - 20, 124);
+    chkRegBackup = Button(p, "Create registry backup in folder below...", 24, 392, W - 50, 20, BS_AUTOCHECKBOX | WS_GROUP);
+    editDir = CreateControl(p, "EDIT", "", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 24, 418, W - 90, 23, 0, WS_EX_CLIENTEDGE);
+    btnBrowseDir = Button(p, "...", W - 60, 418, 36, 23);
+    btnBackupNow = AddPictureButton(p, "Backup Now", W - 267, 452, kActionButton);
+    btnRestoreNow = AddPictureButton(p, "Restore Now", W - 136, 452, kActionButton);
     clicks_.Bind(btnBrowseDir, [this] { BrowseForBackupFolder(); });
     clicks_.Bind(btnBackupNow, [this] { BackupRegistryClick(); });
     clicks_.Bind(btnRestoreNow, [this] { RestoreRegistryClick(); });

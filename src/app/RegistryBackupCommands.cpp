@@ -10,6 +10,7 @@
 #include "app/TaskMessage.h"
 #include "base/ItemSummary.h"
 #include "engine/RegistryBackup.h"
+#include "engine/UserMessages.h"
 #include "win/WideText.h"
 
 namespace quelmar {
@@ -38,6 +39,10 @@ void ShowError(HWND owner, const std::string& title, const std::string& instruct
                     tmIconError);
 }
 
+void Show(HWND owner, const UserQuestion& q) {
+    ShowTaskMessage(owner, q.Title, q.MainInstruction, q.Content, q.Buttons, q.Icon);
+}
+
 }  // namespace
 
 void BackupRegistryNow(HWND owner, const std::string& folder) {
@@ -45,17 +50,14 @@ void BackupRegistryNow(HWND owner, const std::string& folder) {
     try {
         RunWithWaitWindow(owner, [&] { result = BackupWholeRegistry(folder); });
     } catch (const RegistryBackupError& e) {
-        ShowError(owner, "Backup Failed", "The registry backup could not be created.", e);
+        Show(owner, RegistryBackupFailedMessage(e));
         return;
     }
     if (result.Failures.empty()) {
         ShowMessageDialog(owner, "Backup created!", MessageKind::Custom, mbOK);
         return;
     }
-    ShowTaskMessage(owner, "Backup Incomplete", "The registry backup was created, but some root keys are missing from it.",
-                    "Archive: " + result.Archive + "\n\nThese root keys could not be saved:\n" +
-                        ItemSummary(result.Failures),
-                    tmButtonOK, tmIconWarning);
+    Show(owner, RegistryBackupIncompleteMessage(result));
 }
 
 void RestoreRegistryNow(const RegistryRestoreContext& context) {

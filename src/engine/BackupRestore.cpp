@@ -159,4 +159,9 @@ DeleteOutcome DeleteBackup(const BackupStore& store, const std::string& name, co
     return outcome;
 }
 
+void DiscardBackup(const BackupStore& store, const BackupResult& backup) {
+    // A backup the index does not list has no folder either: the thread takes it away again.
+    if (!backup.IndexName.empty()) DeleteBackup(store, backup.IndexName, backup.Folder);
+}
+
 }  // namespace quelmar

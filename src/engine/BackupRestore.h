@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "backup/BackupStore.h"
+#include "backup/BackupThread.h"
 
 namespace quelmar {
 
@@ -39,6 +40,10 @@ struct DeleteOutcome {
 // folder that is already gone is no obstacle. A folder that cannot be deleted keeps its index
 // entry; a folder outside the store is left alone and only the index entry goes.
 DeleteOutcome DeleteBackup(const BackupStore& store, const std::string& name, const std::string& backupFolder);
+
+// Throws away a backup that was made for nothing (the uninstall it was made for stopped before
+// anything was taken away): its folder and its index entry, as DeleteBackup does.
+void DiscardBackup(const BackupStore& store, const BackupResult& backup);
 
 // The folder lies inside the store's root (and is not the root itself).
 bool IsInBackupStore(const BackupStore& store, const std::string& folder);

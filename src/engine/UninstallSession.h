@@ -6,6 +6,7 @@
 // fills them.
 #pragma once
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,11 @@
 namespace quelmar {
 
 struct RemovalProgress;
+
+// The phases of an uninstall, in their order.
+enum class UninstallPhase {
+    RestorePoint, Scans, Libraries, Review, Backup, RegistryBackup, Uninstaller, Termination, Removal, Finished
+};
 
 class UninstallSession {
 public:
@@ -65,6 +71,9 @@ public:
     bool WalkStandardFolders = true;
     // How the restore point is requested; empty: from System Restore.
     TSystemRestoreThread::Request RestorePointRequest;
+    // Called on the main thread as each phase of the uninstall sequence begins (timings, a
+    // Cancel pressed at a chosen moment, a step made to fail).
+    std::function<void(UninstallPhase)> OnPhase;
 
     // While an uninstall runs: Busy set, CancelRequested cleared and the navigation off, until
     // the object ends, however the sequence ends (an error included).

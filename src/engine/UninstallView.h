@@ -1,9 +1,11 @@
 // UninstallView.h — what an uninstall shows and asks while it runs. The main window is one view;
 // a console front end or a test is another. The session calls it on the main thread only.
 #pragma once
+#include <optional>
 #include <string>
 
-#include "base/TaskMessageCodes.h"
+#include "engine/ReviewList.h"
+#include "engine/UserQuestion.h"
 
 namespace quelmar {
 
@@ -14,14 +16,9 @@ enum class UninstallMode {
     Standard,   // "Standard Uninstall": scanned as Thorough; the uninstaller is only launched
 };
 
-// A confirmation or notice, as the message dialogs take it (codes in TaskMessageCodes.h).
-struct UserQuestion {
-    std::string Title;
-    std::string MainInstruction;
-    std::string Content;
-    int Buttons = tmButtonOK;
-    int Icon = tmIconInformation;
-};
+// The pages an uninstall shows: the program list (where it starts and where it ends when it does
+// not complete), the Scanning page while it runs, the Success page at a completed end.
+enum class UninstallPage { Programs, Scanning, Success };
 
 class UninstallView {
 public:
@@ -37,6 +34,22 @@ public:
     virtual UninstallMode ChosenMode() const = 0;
     // Asks the user and returns the answer (tmAnswerYes, tmAnswerNo, ...).
     virtual int Ask(const UserQuestion& question) = 0;
+
+    // Shows a page while the uninstall runs.
+    virtual void ShowPage(UninstallPage page) = 0;
+    // The Cancel button of the Scanning page: shown while Cancel can still stop something.
+    virtual void SetCancelVisible(bool visible) = 0;
+    // The folder the whole registry is archived into before the program's uninstaller runs;
+    // nothing when no registry backup is wanted ("Create registry backup in folder below...").
+    virtual std::optional<std::string> RegistryBackupFolder() const = 0;
+    // Whether the findings are shown for review before anything is backed up ("Let me review
+    // what will be removed").
+    virtual bool ReviewWanted() const = 0;
+    // Shows the findings and returns when the user has decided: true for "Remove selected" (the
+    // rows' Checked marks then say what goes), false for "Cancel".
+    virtual bool Review(ReviewList& findings) = 0;
+    // The end of an uninstall, however it ended: the page shown and the program list read again.
+    virtual void FinishOperation(UninstallPage page) = 0;
 };
 
 }  // namespace quelmar

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/UninstallSession.h"
+#include "support/RecordingView.h"
 #include "support/TestSupport.h"
 #include "win/RegKey.h"
 
@@ -17,24 +18,6 @@ using namespace quelmar;
 using namespace quelmar::test;
 
 namespace {
-
-class RecordingView : public UninstallView {
-public:
-    std::vector<std::string> Statuses;
-    std::vector<std::string> Details;
-    std::vector<bool> Navigation;
-    UninstallMode Mode = UninstallMode::Complete;
-
-    void ShowStatus(const std::string& text) override { Statuses.push_back(text); }
-    void ShowDetail(const std::string& text) override { Details.push_back(text); }
-    void SetNavigationEnabled(bool enabled) override { Navigation.push_back(enabled); }
-    UninstallMode ChosenMode() const override { return Mode; }
-    int Ask(const UserQuestion&) override { return tmAnswerNo; }
-
-    bool AnyDetailStartingWith(const std::string& prefix) const {
-        return std::any_of(Details.begin(), Details.end(), [&](const std::string& d) { return d.rfind(prefix, 0) == 0; });
-    }
-};
 
 bool HasKey(const RegFindingList& list, HKEY root, const std::string& path) {
     return std::any_of(list.begin(), list.end(), [&](const RegFinding& f) { return f.Root == root && f.KeyPath == path; });

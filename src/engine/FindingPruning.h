@@ -1,0 +1,22 @@
+// FindingPruning.h — the thinning of an uninstall's findings that needs the system: values that go
+// with a found key, and the user's ignore file "Quelmar.ign" (the text rules are in SearchTerms.h).
+#pragma once
+#include <string>
+#include <vector>
+
+#include "discovery/RegFinding.h"
+
+namespace quelmar {
+
+// Drops from `values` every value whose key lies in one of `keys` by the rule of IsNestedFinding:
+// the value's root name and key path with a final backslash, against each key's root name and
+// key path. The parts are used, never the text split again: a value named by a path holds
+// backslashes of its own.
+void RemoveNestedFindings(RegFindingList& values, const RegFindingList& keys);
+
+// The lines of the ignore file at `path` (ParseIgnoreLines), "{My Documents}" standing for the
+// user's documents folder. None when the file is missing, locked or unreadable: that is the same
+// as an empty file.
+std::vector<std::string> ReadIgnoreFile(const std::string& path);
+
+}  // namespace quelmar

@@ -1,0 +1,96 @@
+#include "engine/ReviewList.h"
+
+#include "discovery/ShellLink.h"
+#include "engine/UninstallSession.h"
+
+namespace quelmar {
+
+namespace {
+
+class ReviewBuilder {
+public:
+    ReviewBuilder(const UninstallSession& session, ReviewList& list)
+        : session_(session),
+          list_(list),
+          terms_(PrepareMatchTerms(session.SearchTerms,
+                                   (session.Places ? *session.Places : ProtectedPlaces::Current()).FolderPaths())) {}
+
+    void AddPaths(const StringList& paths, FindingKind kind, bool userDocuments) {
+        for (const std::string& path : paths) {
+            ReviewItem item;
+            item.Kind = kind;
+            item.Text = path;
+            item.Library = kind == FindingKind::File && session_.LibraryFindings.Contains(path);
+            item.UserDocument = userDocuments;
+            item.Checked = !userDocuments;
+            // A shortcut was found by where it leads, so the term is looked for there.
+            item.Term = FindingTerm(terms_, kind, kind == FindingKind::Shortcut ? GetShortcutTarget(path) : path);
+            list_.Items.push_back(std::move(item));
+        }
+    }
+
+    void AddRegistry(const RegFindingList& findings) {
+        for (const RegFinding& finding : findings) {
+            ReviewItem item;
+            item.Kind = finding.IsValue ? FindingKind::RegistryValue : FindingKind::RegistryKey;
+            item.Text = finding.Text;
+            item.Term = FindingTerm(terms_, item.Kind, finding.IsValue ? finding.ValueName : finding.KeyPath);
+            item.Registry = finding;
+            list_.Items.push_back(std::move(item));
+        }
+    }
+
+private:
+    const UninstallSession& session_;
+    ReviewList& list_;
+    MatchTerms terms_;
+};
+
+}  // namespace
+
+std::string KindText(const ReviewItem& item) {
+    std::string text;
+    switch (item.Kind) {
+        case FindingKind::File: text = item.Library ? "Library" : "File"; break;
+        case FindingKind::Folder: text = "Folder"; break;
+        case FindingKind::Shortcut: text = "Shortcut"; break;
+        case FindingKind::RegistryKey: text = "Registry key"; break;
+        case FindingKind::RegistryValue: text = "Registry value"; break;
+    }
+    if (item.UserDocument) text += " (your documents)";
+    return text;
+}
+
+ReviewList BuildReviewList(const UninstallSession& session, const UserDocumentFindings& documents) {
+    ReviewList list;
+    ReviewBuilder builder(session, list);
+    builder.AddPaths(session.FoundFiles, FindingKind::File, false);
+    builder.AddPaths(session.FoundFolders, FindingKind::Folder, false);
+    builder.AddPaths(session.FoundShortcuts, FindingKind::Shortcut, false);
+    builder.AddRegistry(session.FoundRegKeys);
+    builder.AddRegistry(session.FoundRegValues);
+    builder.AddPaths(documents.Files, FindingKind::File, true);
+    builder.AddPaths(documents.Folders, FindingKind::Folder, true);
+    builder.AddPaths(documents.Shortcuts, FindingKind::Shortcut, true);
+    return list;
+}
+
+void KeepCheckedFindings(const ReviewList& list, UninstallSession& session) {
+    session.FoundFiles.Clear();
+    session.FoundFolders.Clear();
+    session.FoundShortcuts.Clear();
+    session.FoundRegKeys.Clear();
+    session.FoundRegValues.Clear();
+    for (const ReviewItem& item : list.Items) {
+        if (!item.Checked) continue;
+        switch (item.Kind) {
+            case FindingKind::File: session.FoundFiles.Add(item.Text); break;
+            case FindingKind::Folder: session.FoundFolders.Add(item.Text); break;
+            case FindingKind::Shortcut: session.FoundShortcuts.Add(item.Text); break;
+            case FindingKind::RegistryKey: session.FoundRegKeys.Add(item.Registry); break;
+            case FindingKind::RegistryValue: session.FoundRegValues.Add(item.Registry); break;
+        }
+    }
+}
+
+}  // namespace quelmar

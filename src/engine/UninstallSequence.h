@@ -1,0 +1,35 @@
+// UninstallSequence.h — the uninstall a user runs on a listed program, from the confirmation to
+// the Success page: restore point, search terms, both scans, pruning, library analysis, ignore
+// list, review, backup, the optional whole-registry backup, the program's own uninstaller, then
+// termination and removal of what the backup holds. It runs on the main thread and drives the
+// session's view, so a window and a console run the same sequence.
+#pragma once
+#include <string>
+
+#include "backup/BackupStore.h"
+#include "engine/UninstallSession.h"
+#include "inventory/ProgramRecord.h"
+
+namespace quelmar {
+
+// Where an uninstall keeps and reads its files.
+struct UninstallSetup {
+    BackupStore Store;        // the program backups
+    std::string IgnoreFile;   // "Quelmar.ign" next to the executable
+};
+
+enum class UninstallOutcome {
+    Declined,    // the user said No to the confirmation; nothing happened
+    Cancelled,   // Cancel stopped it; see UninstallSequence.cpp for what that leaves
+    Failed,      // a step raised an error; the user was told what failed
+    Launched,    // Standard mode: the uninstaller was started and left running
+    Completed,   // the uninstaller ran and the leftovers the backup holds were removed
+};
+
+// Uninstalls `program` (its Uninstall entry is the record's KeyRoot and KeyPath) after asking
+// "Confirm Uninstall". Ends with the view's FinishOperation on the Success page or, when it did
+// not complete, on the program list; Busy is clear and navigation on again however it ends.
+UninstallOutcome RunUninstall(UninstallSession& session, const TUninstallItemData& program,
+                              const UninstallSetup& setup);
+
+}  // namespace quelmar
