@@ -226,7 +226,9 @@ void MainWindow::TimerTimer() {
     KillTimer(Handle(), kStartTimer);
     const std::string argument = ParamStr(commandLine_, 1);
     if (Trim(argument).empty()) return;
-    if (IsExistingFolder(argument) && OnFolderUninstall) OnFolderUninstall(argument);
+    if (!IsExistingFolder(argument)) return;
+    if (OnFolderUninstall) OnFolderUninstall(argument);
+    else FolderUninstall(argument);
 }
 
 // --- Settings ---
@@ -378,6 +380,10 @@ void MainWindow::UninstallClick() {
     // A copy: the list is read again while the uninstall runs.
     const TUninstallItemData program = selected->Record;
     RunUninstall(session_, program, {ProgramBackupStore(), IgnoreFilePath()});
+}
+
+void MainWindow::FolderUninstall(const std::string& folder) {
+    RunFolderUninstall(session_, folder, {ProgramBackupStore(), IgnoreFilePath()});
 }
 
 void MainWindow::DeleteEntryClick() {

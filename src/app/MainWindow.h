@@ -131,6 +131,8 @@ public:
     void lblSupportClick();
     void lblHelp2Click();
     void UninstallClick();
+    // Removes whatever is installed in a folder named on the command line.
+    void FolderUninstall(const std::string& folder);
     void DeleteEntryClick();
     void RestoreBackupClick();
     void DeleteBackupClick();

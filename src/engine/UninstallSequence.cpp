@@ -1,5 +1,6 @@
 #include "engine/UninstallSequence.h"
 
+#include <optional>
 #include <stdexcept>
 
 #include "base/AsciiText.h"
@@ -7,12 +8,15 @@
 #include "discovery/SharedValueFindings.h"
 #include "engine/BackupRestore.h"
 #include "engine/FindingPruning.h"
+#include "engine/FolderUninstall.h"
+#include "engine/FolderUninstallRules.h"
 #include "engine/RegistryBackup.h"
 #include "engine/ReviewList.h"
 #include "engine/SearchTerms.h"
 #include "engine/UninstallerCommand.h"
 #include "engine/UserMessages.h"
 #include "inventory/OtherListedPrograms.h"
+#include "inventory/ProgramEntries.h"
 #include "system/RunProgram.h"
 #include "system/UserDocuments.h"
 #include "win/EnvironmentText.h"
@@ -54,9 +58,19 @@ class Sequence {
 public:
     Sequence(UninstallSession& session, const TUninstallItemData& program, const UninstallSetup& setup)
         : session_(session), view_(session.View()), program_(program), setup_(setup) {}
+    // The folder uninstall: the program is the folder's own entry once one is found.
+    Sequence(UninstallSession& session, const std::string& folder, const UninstallSetup& setup)
+        : session_(session), view_(session.View()), folder_(folder), setup_(setup) {}
 
     UninstallOutcome Run() {
-        if (view_.Ask(ConfirmUninstallQuestion(program_.DisplayName)) != tmAnswerYes) return UninstallOutcome::Declined;
+        if (folder_) {
+            if (const auto refusal = FolderUninstallRefusal(*folder_)) {
+                view_.Ask(*refusal);
+                return UninstallOutcome::Refused;
+            }
+        } else if (!setup_.DryRun && view_.Ask(ConfirmUninstallQuestion(program_.DisplayName)) != tmAnswerYes) {
+            return UninstallOutcome::Declined;
+        }
         UninstallOutcome outcome = UninstallOutcome::Failed;
         std::string failure;
         {
@@ -66,13 +80,13 @@ public:
             view_.ShowStatus("Currently scanning:");
             view_.ShowDetail("");
             try {
-                outcome = Steps();
+                outcome = folder_ ? FolderSteps() : Steps();
             } catch (const std::exception& e) {
                 failure = e.what();
             } catch (...) {
                 failure = "an unexpected error";
             }
-            if (outcome == UninstallOutcome::Failed || outcome == UninstallOutcome::Cancelled) {
+            if (outcome != UninstallOutcome::Completed && outcome != UninstallOutcome::Launched) {
                 // Nothing was taken away yet: a backup made for it would only restore what is there.
                 if (!uninstallerStarted_) DiscardUnusedBackup();
                 view_.SetCancelVisible(true);
@@ -82,25 +96,109 @@ public:
         const bool completed = outcome == UninstallOutcome::Completed || outcome == UninstallOutcome::Launched;
         view_.FinishOperation(completed ? UninstallPage::Success : UninstallPage::Programs);
         if (outcome == UninstallOutcome::Failed)
-            view_.Ask(UninstallFailedMessage(program_.DisplayName, PhaseActivity(phase_), failure, !uninstallerStarted_));
+            view_.Ask(UninstallFailedMessage(Name(), PhaseActivity(phase_), failure, !uninstallerStarted_));
         return outcome;
     }
 
 private:
     UninstallOutcome Steps() {
-        Enter(UninstallPhase::RestorePoint);
-        session_.MakeRestorePoint(program_.DisplayName);
-        if (Cancelled()) return UninstallOutcome::Cancelled;
-
-        // Gathered once, now: nothing of another listed program may be found, ended or removed.
-        session_.Places = std::make_shared<const ProtectedPlaces>(
-            ProtectedPlaces::Current(CollectOtherPrograms(program_), {setup_.Store.Root()}));
+        if (!MakeRestorePoint(program_.DisplayName)) return UninstallOutcome::Cancelled;
+        ProtectOtherPrograms();
         const ProgramIdentity identity{program_.SubKeyName, program_.DisplayName, program_.InstallLocation,
                                        program_.UninstallString};
         const bool installFolderExists = !IsBlank(program_.InstallLocation) && IsExistingFolder(program_.InstallLocation);
         BuildSearchTerms(identity, installFolderExists, session_.SearchTerms);
         BuildSearchRoots(identity, installFolderExists, session_.SearchRoots);
 
+        const UninstallMode mode = view_.ChosenMode();
+        if (const auto stop = FindAndBackUp(mode != UninstallMode::Standard, program_.DisplayName)) return *stop;
+
+        Enter(UninstallPhase::Uninstaller);
+        const std::string command = ExpandEnvironmentText(program_.UninstallString);
+        if (mode == UninstallMode::Standard) {
+            uninstallerStarted_ = true;
+            LaunchProgram(command);
+            view_.Ask(UninstallerLaunchedMessage(program_.DisplayName));
+            return UninstallOutcome::Launched;
+        }
+        view_.ShowDetail("Running default uninstall program for \"" + program_.DisplayName + "\"...");
+        if (!RunUninstaller()) return UninstallOutcome::Cancelled;
+        return EndAndRemove();
+    }
+
+    // The folder uninstall. Its two questions come before the restore point, so that declining
+    // leaves the machine as it was.
+    UninstallOutcome FolderSteps() {
+        const std::string& folder = *folder_;
+        view_.ShowDetail("");
+        bool makersProgram = false;
+        RunOnWorker([&] { makersProgram = FolderHoldsSystemMakersProgram(folder, session_.CancelRequested); });
+        if (Cancelled()) return UninstallOutcome::Cancelled;
+        session_.NoLegitimateAppFound = !makersProgram;
+        if (makersProgram && !setup_.DryRun && view_.Ask(LegitimateApplicationsWarning()) != tmAnswerYes)
+            return UninstallOutcome::Declined;
+
+        std::vector<TUninstallItemData> listed;
+        for (const ProgramRow& row : ReadProgramEntries().Rows) listed.push_back(row.Record);
+        const std::optional<TUninstallItemData> entry = FindFolderEntry(folder, listed);
+        if (entry) program_ = *entry;
+        if (!setup_.DryRun && view_.Ask(ConfirmFolderUninstallQuestion(folder)) != tmAnswerYes)
+            return UninstallOutcome::Declined;
+
+        const std::string name = FolderNameTerm(folder);
+        if (!MakeRestorePoint(FolderRestorePointLabel(name))) return UninstallOutcome::Cancelled;
+        ProtectOtherPrograms();
+        SetFolderTermsAndRoots(session_, folder, entry ? &program_ : nullptr);
+
+        // The modes only set how widely the scans look: what is found here is always removed.
+        if (const auto stop = FindAndBackUp(true, FolderBackupName(name))) return *stop;
+        if (entry) {
+            Enter(UninstallPhase::Uninstaller);
+            view_.ShowDetail(FolderUninstallerDetail(folder));
+            if (!RunUninstaller()) return UninstallOutcome::Cancelled;
+        }
+        return EndAndRemove();
+    }
+
+    // False when Cancel was pressed meanwhile.
+    bool MakeRestorePoint(const std::string& label) {
+        Enter(UninstallPhase::RestorePoint);
+        if (!setup_.DryRun) session_.MakeRestorePoint(label);
+        return !Cancelled();
+    }
+
+    // Gathered once, now: nothing of another listed program may be found, ended or removed.
+    void ProtectOtherPrograms() {
+        session_.Places = std::make_shared<const ProtectedPlaces>(
+            ProtectedPlaces::Current(CollectOtherPrograms(program_), {setup_.Store.Root()}));
+    }
+
+    // The program's own uninstaller, waited for; false when Cancel stopped the wait.
+    bool RunUninstaller() {
+        const UninstallerLaunch launch = ChooseUninstallerLaunch(ExpandEnvironmentText(QuietUninstallString(program_)),
+                                                                 ExpandEnvironmentText(program_.UninstallString));
+        uninstallerStarted_ = true;
+        RunAndWait(launch.CommandLine, launch.Hidden, session_.CancelRequested);
+        // The uninstaller keeps running; whatever it leaves behind stays, with its backup.
+        if (Cancelled()) return false;
+        view_.SetCancelVisible(false);
+        return true;
+    }
+
+    UninstallOutcome EndAndRemove() {
+        Enter(UninstallPhase::Termination);
+        session_.TerminateRelatedProcesses();
+        Enter(UninstallPhase::Removal);
+        session_.RemoveRemnants();
+        Enter(UninstallPhase::Finished);
+        if (!session_.Backup.Failures.empty()) view_.Ask(LeftoversKeptMessage(session_.Backup.Failures));
+        return UninstallOutcome::Completed;
+    }
+
+    // Scans, thins the findings, lets the user review them (when `reviewable` and wanted), backs up
+    // what remains under `backupName` and, when asked, the whole registry. An outcome when the
+    // uninstall ends here, nothing when it goes on.
+    std::optional<UninstallOutcome> FindAndBackUp(bool reviewable, const std::string& backupName) {
         Enter(UninstallPhase::Scans);
         session_.ScanFilesAndRegistry();
         if (Cancelled()) return UninstallOutcome::Cancelled;
@@ -115,8 +213,13 @@ private:
         const UserDocumentFindings documents = SplitOffUserDocuments(
             session_.FoundFiles, session_.FoundFolders, session_.FoundShortcuts, UserDocumentFolders::Current());
 
-        const UninstallMode mode = view_.ChosenMode();
-        if (mode != UninstallMode::Standard && view_.ReviewWanted()) {
+        if (setup_.DryRun) {
+            Enter(UninstallPhase::Review);
+            ReviewList findings = BuildReviewList(session_, documents);
+            view_.Review(findings);
+            return UninstallOutcome::Previewed;
+        }
+        if (reviewable && view_.ReviewWanted()) {
             Enter(UninstallPhase::Review);
             ReviewList findings = BuildReviewList(session_, documents);
             if (!view_.Review(findings)) {
@@ -129,7 +232,7 @@ private:
         if (Cancelled()) return UninstallOutcome::Cancelled;
 
         Enter(UninstallPhase::Backup);
-        session_.BackUpFindings(setup_.Store, program_.DisplayName, CurrentDateTime());
+        session_.BackUpFindings(setup_.Store, backupName, CurrentDateTime());
         if (!session_.Backup.Finished)
             throw std::runtime_error(session_.Backup.Failures.empty() ? "The backup did not run to its end."
                                                                       : session_.Backup.Failures.front());
@@ -140,31 +243,7 @@ private:
             BackUpRegistry(*folder);
             if (Cancelled()) return UninstallOutcome::Cancelled;
         }
-
-        Enter(UninstallPhase::Uninstaller);
-        const std::string command = ExpandEnvironmentText(program_.UninstallString);
-        if (mode == UninstallMode::Standard) {
-            uninstallerStarted_ = true;
-            LaunchProgram(command);
-            view_.Ask(UninstallerLaunchedMessage(program_.DisplayName));
-            return UninstallOutcome::Launched;
-        }
-        view_.ShowDetail("Running default uninstall program for \"" + program_.DisplayName + "\"...");
-        const UninstallerLaunch launch =
-            ChooseUninstallerLaunch(ExpandEnvironmentText(QuietUninstallString(program_)), command);
-        uninstallerStarted_ = true;
-        RunAndWait(launch.CommandLine, launch.Hidden, session_.CancelRequested);
-        // The uninstaller keeps running; whatever it leaves behind stays, with its backup.
-        if (Cancelled()) return UninstallOutcome::Cancelled;
-        view_.SetCancelVisible(false);
-
-        Enter(UninstallPhase::Termination);
-        session_.TerminateRelatedProcesses();
-        Enter(UninstallPhase::Removal);
-        session_.RemoveRemnants();
-        Enter(UninstallPhase::Finished);
-        if (!session_.Backup.Failures.empty()) view_.Ask(LeftoversKeptMessage(session_.Backup.Failures));
-        return UninstallOutcome::Completed;
+        return std::nullopt;
     }
 
     // The whole registry into a ZIP file of `folder`; a failure is shown and the uninstall goes on,
@@ -197,9 +276,13 @@ private:
 
     bool Cancelled() const { return session_.CancelRequested; }
 
+    // The name an error message gives the uninstall: the program's, or the folder's path.
+    std::string Name() const { return folder_ ? *folder_ : program_.DisplayName; }
+
     UninstallSession& session_;
     UninstallView& view_;
-    const TUninstallItemData& program_;
+    TUninstallItemData program_;
+    std::optional<std::string> folder_;
     const UninstallSetup& setup_;
     UninstallPhase phase_ = UninstallPhase::RestorePoint;
     bool uninstallerStarted_ = false;
@@ -211,6 +294,11 @@ UninstallOutcome RunUninstall(UninstallSession& session, const TUninstallItemDat
                               const UninstallSetup& setup) {
     session.Backup = BackupResult{};
     return Sequence(session, program, setup).Run();
+}
+
+UninstallOutcome RunFolderUninstall(UninstallSession& session, const std::string& folder, const UninstallSetup& setup) {
+    session.Backup = BackupResult{};
+    return Sequence(session, folder, setup).Run();
 }
 
 }  // namespace quelmar

@@ -16,6 +16,9 @@ namespace quelmar {
 struct UninstallSetup {
     BackupStore Store;        // the program backups
     std::string IgnoreFile;   // "Quelmar.ign" next to the executable
+    // A dry run stops once the findings are final: it shows them through the view's Review (its
+    // answer is not used) and asks nothing, makes no restore point or backup and changes nothing.
+    bool DryRun = false;
 };
 
 enum class UninstallOutcome {
@@ -24,6 +27,8 @@ enum class UninstallOutcome {
     Failed,      // a step raised an error; the user was told what failed
     Launched,    // Standard mode: the uninstaller was started and left running
     Completed,   // the uninstaller ran and the leftovers the backup holds were removed
+    Previewed,   // a dry run showed what would be backed up and removed
+    Refused,     // the folder uninstall was refused (a protected or missing folder); nothing happened
 };
 
 // Uninstalls `program` (its Uninstall entry is the record's KeyRoot and KeyPath) after asking
@@ -31,5 +36,12 @@ enum class UninstallOutcome {
 // not complete, on the program list; Busy is clear and navigation on again however it ends.
 UninstallOutcome RunUninstall(UninstallSession& session, const TUninstallItemData& program,
                               const UninstallSetup& setup);
+
+// Removes whatever is installed in `folder`, listed or not: refuses a protected folder, warns when
+// the folder holds a program of the system's maker, takes the folder's own Uninstall entry when one
+// belongs to it, asks "Confirm Uninstall", then runs the same steps as RunUninstall with the
+// folder's terms and roots. The uninstaller runs only when the folder has an entry; termination
+// and removal follow in every mode.
+UninstallOutcome RunFolderUninstall(UninstallSession& session, const std::string& folder, const UninstallSetup& setup);
 
 }  // namespace quelmar

@@ -9,6 +9,7 @@
 
 #include "engine/FolderUninstall.h"
 #include "engine/UninstallSession.h"
+#include "support/RecordingView.h"
 #include "support/TestSupport.h"
 
 using namespace quelmar;
@@ -21,14 +22,6 @@ std::string KnownFolder(int csidl) {
     SHGetFolderPathA(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path);
     return path;
 }
-
-struct SilentView : UninstallView {
-    void ShowStatus(const std::string&) override {}
-    void ShowDetail(const std::string&) override {}
-    void SetNavigationEnabled(bool) override {}
-    UninstallMode ChosenMode() const override { return UninstallMode::Complete; }
-    int Ask(const UserQuestion&) override { return tmAnswerNo; }
-};
 
 TUninstallItemData Entry(const std::string& subKey, const std::string& location, const std::string& command,
                          const std::string& name = "Acme") {
@@ -75,7 +68,7 @@ TEST(FolderPreparation, TheFoldersEntryIsTheFirstOnAPathBoundary) {
 }
 
 TEST(FolderPreparation, TermsAndRootsFromTheFolderAndItsEntry) {
-    SilentView view;
+    RecordingView view;
     UninstallSession session(view);
     TempFolder temp("folder-terms");
     const std::string folder = temp / "Acme";

@@ -6,18 +6,11 @@
 #include "app/cli/BackupCommands.h"
 #include "app/cli/ConsoleOutput.h"
 #include "app/cli/ListCommand.h"
+#include "app/cli/UninstallCommands.h"
 
 namespace quelmar {
 
 namespace {
-
-// A command whose work is not in this program yet: it says so and fails, so that a script
-// never takes it for done.
-ExitCode NotAvailableYet(const ParsedCommand& command, CliOutput& out) {
-    out.Err(std::string(kCliProgramName) + ": " + std::string(CliCommands()[command.Command].Definition.Name) +
-            " is not available yet\n");
-    return ExitCode::Failed;
-}
 
 constexpr OptionDefinition kListOptions[] = {
     {"--json", "", "Print one JSON document (UTF-8) instead of text"},
@@ -57,12 +50,12 @@ const CliCommand kCommands[] = {
       "restore point, search for its leftovers, backup, its own uninstaller, removal. Without\n"
       "--yes it asks on the console first. A name that fits several programs lists them and fails.",
       kUninstallOptions},
-     NotAvailableYet},
+     UninstallCommand},
     {{"folder-uninstall", "<folder>", 1, 1, "Remove whatever is installed in a folder",
       "Removes the programs installed in the folder, with the same protections, backup and\n"
       "search for leftovers as the uninstall of a listed program.",
       kFolderUninstallOptions},
-     NotAvailableYet},
+     FolderUninstallCommand},
     {{"backups", "", 0, 0, "List the backups of uninstalled programs",
       "Lists the backups that the uninstalls made, with the date of each.", kBackupsOptions},
      BackupsCommand},

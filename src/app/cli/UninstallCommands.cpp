@@ -1,0 +1,130 @@
+#include "app/cli/UninstallCommands.h"
+
+#include <windows.h>
+
+#include <thread>
+
+#include "app/AppPaths.h"
+#include "app/ProductInfo.h"
+#include "app/cli/CliCommands.h"
+#include "app/cli/ConsoleCancel.h"
+#include "app/cli/ConsoleOutput.h"
+#include "app/cli/ConsoleUninstallView.h"
+#include "base/AsciiText.h"
+#include "engine/RemovalCheck.h"
+#include "engine/UninstallSequence.h"
+#include "inventory/ProgramEntries.h"
+#include "win/Handle.h"
+#include "win/MainThreadCall.h"
+
+namespace quelmar {
+
+namespace {
+
+void Fail(CliOutput& out, const std::string& message) {
+    out.Err(std::string(kCliProgramName) + ": " + Utf8FromProgramText(message) + "\n");
+}
+
+UninstallMode ModeOption(const ParsedCommand& command) {
+    const std::string mode = command.Value("--mode", "complete");
+    if (mode == "thorough") return UninstallMode::Thorough;
+    if (mode == "standard") return UninstallMode::Standard;
+    return UninstallMode::Complete;
+}
+
+// Runs `run` with the console as the view and Ctrl+C as Cancel, and turns how it ended into the
+// exit code.
+template <class Run>
+ExitCode RunOnConsole(const ParsedCommand& command, CliOutput& out, Run run) {
+    InitMainThreadCalls();
+    ConsoleUninstallOptions options;
+    options.Mode = ModeOption(command);
+    options.AssumeYes = command.Has("--yes");
+    if (command.Has("--registry-backup")) options.RegistryBackupFolder = command.Value("--registry-backup");
+    ConsoleUninstallView view(out, options, ReadStandardInputLine);
+    UninstallSession session(view);
+    if (command.Has("--no-restore-point")) session.RestorePointRequest = [](const std::string&) {};
+
+    ConsoleCancel cancel;
+    UninstallSetup setup{ProgramBackupStore(), IgnoreFilePath()};
+    setup.DryRun = command.Has("--dry-run");
+    // Ctrl+C signals the console's event; a watcher passes it on to the flag the steps read.
+    const UniqueHandle finished(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    std::thread watcher([&] {
+        const HANDLE events[] = {cancel.Event(), finished.Get()};
+        if (WaitForMultipleObjects(2, events, FALSE, INFINITE) == WAIT_OBJECT_0) session.CancelRequested = true;
+    });
+    UninstallOutcome outcome = UninstallOutcome::Failed;
+    try {
+        outcome = run(session, setup);
+    } catch (...) {
+        SetEvent(finished.Get());
+        watcher.join();
+        throw;
+    }
+    SetEvent(finished.Get());
+    watcher.join();
+
+    switch (outcome) {
+        case UninstallOutcome::Previewed:
+        case UninstallOutcome::Launched:
+            return ExitCode::Done;
+        case UninstallOutcome::Declined:
+            Fail(out, "declined; nothing was changed");
+            return ExitCode::Cancelled;
+        case UninstallOutcome::Cancelled:
+            Fail(out, view.Declined() ? "declined at the review; nothing was removed" : "cancelled");
+            return ExitCode::Cancelled;
+        case UninstallOutcome::Refused:
+        case UninstallOutcome::Failed:
+            Fail(out, "the uninstall did not complete");
+            return ExitCode::Failed;
+        case UninstallOutcome::Completed:
+            break;
+    }
+    std::vector<std::string> problems = session.Backup.Failures;
+    for (const std::string& left : RemnantsStillPresent(session.Backup)) problems.push_back(left + ": still present");
+    for (const std::string& problem : problems) Fail(out, problem);
+    if (!problems.empty()) return ExitCode::PartlyDone;
+    out.Out("Uninstalled; the backup is listed as \"" + Utf8FromProgramText(session.Backup.IndexName) + "\".\n");
+    return ExitCode::Done;
+}
+
+}  // namespace
+
+std::vector<TUninstallItemData> ProgramsNamed(const std::string& name, const std::vector<TUninstallItemData>& listed) {
+    for (const TUninstallItemData& p : listed)
+        if (AsciiSameText(p.SubKeyName, name)) return {p};
+    std::vector<TUninstallItemData> named;
+    for (const TUninstallItemData& p : listed)
+        if (AsciiSameText(p.DisplayName, name)) named.push_back(p);
+    return named;
+}
+
+ExitCode UninstallCommand(const ParsedCommand& command, CliOutput& out) {
+    std::vector<TUninstallItemData> listed;
+    for (const ProgramRow& row : ReadProgramEntries().Rows) listed.push_back(row.Record);
+    const std::vector<TUninstallItemData> named = ProgramsNamed(command.Operands[0], listed);
+    if (named.empty()) {
+        Fail(out, "no listed program is named \"" + command.Operands[0] + "\" (see \"" + kCliProgramName + " list\")");
+        return ExitCode::NotFound;
+    }
+    if (named.size() > 1) {
+        Fail(out, "\"" + command.Operands[0] + "\" names " + std::to_string(named.size()) +
+                      " programs; give the subkey name of one:");
+        for (const TUninstallItemData& p : named) out.Err("  " + Utf8FromProgramText(p.SubKeyName) + "\n");
+        return ExitCode::Failed;
+    }
+    return RunOnConsole(command, out, [&](UninstallSession& session, const UninstallSetup& setup) {
+        return RunUninstall(session, named.front(), setup);
+    });
+}
+
+ExitCode FolderUninstallCommand(const ParsedCommand& command, CliOutput& out) {
+    const std::string& folder = command.Operands[0];
+    return RunOnConsole(command, out, [&](UninstallSession& session, const UninstallSetup& setup) {
+        return RunFolderUninstall(session, folder, setup);
+    });
+}
+
+}  // namespace quelmar

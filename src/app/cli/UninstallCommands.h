@@ -1,0 +1,21 @@
+// UninstallCommands.h — `uninstall` and `folder-uninstall`: the window's uninstall sequence with
+// the console as its view. The exit code tells a script how it ended.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "app/cli/ArgumentParser.h"
+#include "app/cli/CliOutput.h"
+#include "app/cli/ExitCode.h"
+#include "inventory/ProgramRecord.h"
+
+namespace quelmar {
+
+// The listed programs `name` picks: the entry of that subkey name when there is one, else every
+// entry of that display name (ASCII letter case ignored).
+std::vector<TUninstallItemData> ProgramsNamed(const std::string& name, const std::vector<TUninstallItemData>& listed);
+
+ExitCode UninstallCommand(const ParsedCommand& command, CliOutput& out);
+ExitCode FolderUninstallCommand(const ParsedCommand& command, CliOutput& out);
+
+}  // namespace quelmar
