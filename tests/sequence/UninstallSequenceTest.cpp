@@ -15,7 +15,7 @@
 
 #include "engine/EntryRemoval.h"
 #include "engine/UninstallSequence.h"
-#include "sequence/TestProgram.h"
+#include "support/TestProgram.h"
 #include "support/RecordingView.h"
 #include "support/TestSupport.h"
 #include "win/IniFile.h"

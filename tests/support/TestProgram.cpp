@@ -1,4 +1,4 @@
-#include "sequence/TestProgram.h"
+#include "support/TestProgram.h"
 
 #include <shlobj.h>
 
