@@ -14,6 +14,7 @@ packages=(
   cmake ninja-build            # build
   googletest                   # its source under /usr/src/googletest, built with the cross compiler
   nsis                         # makensis: the installer (amd64-unicode stubs included)
+  wixl                         # a Windows Installer package for the tests of the uninstall
   fp-utils                     # chmcmd: compiles the help file Quelmar.chm
   libchm-bin                   # enum_chmLib, extract_chmLib: the help file's test
   clang                        # native fuzz targets (libFuzzer, ASan, UBSan)

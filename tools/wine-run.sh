@@ -9,7 +9,7 @@ exe=$1; shift
 bindir=$(cd "$(dirname "$exe")" && pwd)
 target="$WINEPREFIX/drive_c/quelmar/bin"
 mkdir -p "$target"
-for f in "$bindir"/*.exe "$bindir"/*.dll "$bindir"/*.chm; do
+for f in "$bindir"/*.exe "$bindir"/*.dll "$bindir"/*.chm "$bindir"/*.msi; do
   [ -f "$f" ] || continue
   t="$target/$(basename "$f")"
   # Copy and rename, so a program that is running from the old copy keeps an intact image.

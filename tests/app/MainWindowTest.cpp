@@ -92,6 +92,7 @@ TEST(MainWindow, DefaultSettingsWithoutFormStateFile) {
     EXPECT_FALSE(IsChecked(ui->radioStandard));
     EXPECT_TRUE(IsChecked(ui->chkAutoUpdate));
     EXPECT_FALSE(IsChecked(ui->chkRegBackup));
+    EXPECT_TRUE(IsChecked(ui->chkReview));
     EXPECT_EQ(GetWindowTextString(ui->editDir), ExecutableFolder() + "Backups");
     EXPECT_EQ(form.ActivePage(), kScanPage);
     EXPECT_TRUE(IsChecked(ui->btnPrograms));
@@ -113,13 +114,14 @@ TEST(MainWindow, SettingsSurviveARestart) {
         SetChecked(ui->radioOptimum, true);
         SetChecked(ui->chkAutoUpdate, false);
         SetChecked(ui->chkRegBackup, true);
+        SetChecked(ui->chkReview, false);
         SetWindowTextString(ui->editDir, "C:\\No Such Folder\\Reg");
         form.Close();
     }
     WritePrivateProfileStringA(nullptr, nullptr, nullptr, kFormStateFile);
     const std::string text = ReadWholeFile(kept.FormStatePath());
     for (const char* line : {"[TQuelmarMainForm]", "radioLight_Checked=False", "radioOptimum_Checked=True",
-                             "chkAutoUpdate_Checked=False", "chkRegBackup_Checked=True",
+                             "chkAutoUpdate_Checked=False", "chkRegBackup_Checked=True", "chkReview_Checked=False",
                              "editDir_Text=C:\\No Such Folder\\Reg", "radioStandard_Checked=False"})
         EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
 
@@ -131,6 +133,7 @@ TEST(MainWindow, SettingsSurviveARestart) {
     EXPECT_TRUE(IsChecked(uiAgain->radioOptimum));
     EXPECT_FALSE(IsChecked(uiAgain->chkAutoUpdate));
     EXPECT_TRUE(IsChecked(uiAgain->chkRegBackup));
+    EXPECT_FALSE(IsChecked(uiAgain->chkReview));
     EXPECT_EQ(GetWindowTextString(uiAgain->editDir), "C:\\No Such Folder\\Reg") << "kept although it does not exist";
 }
 

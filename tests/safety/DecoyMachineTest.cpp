@@ -26,6 +26,7 @@
 #include "discovery/SharedValueFindings.h"
 #include "engine/RemnantRemoval.h"
 #include "inventory/OtherListedPrograms.h"
+#include "support/Shortcuts.h"
 #include "support/TestSupport.h"
 #include "system/ProcessList.h"
 #include "system/ProtectedPlaces.h"
@@ -52,20 +53,6 @@ void WriteValue(HKEY root, const std::string& path, const std::string& name) {
     RegKey k;
     ASSERT_EQ(k.Create(root, path), ERROR_SUCCESS) << path;
     ASSERT_EQ(k.WriteString(name, "1"), ERROR_SUCCESS) << name;
-}
-
-bool MakeShortcut(const std::string& link, const std::string& target) {
-    ComInit com;
-    IShellLinkA* sl = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, reinterpret_cast<void**>(&sl))))
-        return false;
-    IPersistFile* pf = nullptr;
-    const bool ok = SUCCEEDED(sl->SetPath(target.c_str())) &&
-                    SUCCEEDED(sl->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&pf))) &&
-                    SUCCEEDED(pf->Save(ToWide(link).c_str(), TRUE));
-    if (pf) pf->Release();
-    sl->Release();
-    return ok;
 }
 
 // Deletes what the test made outside C:\quelmar-tests: files, then folders deepest first; never

@@ -2,6 +2,7 @@
 // their names (probe->radioLight) and the state its handlers keep.
 #pragma once
 #include "app/MainWindow.h"
+#include "app/ReviewPage.h"
 
 namespace quelmar::test {
 
@@ -16,6 +17,7 @@ public:
     bool FirstShowPending() const { return window_.FirstShowPending; }
     int SortColumn() const { return window_.SortColumn; }
     bool SortAscending() const { return window_.SortAscending; }
+    ReviewPage& Review() const { return *window_.reviewPage_; }
 
 private:
     MainWindow& window_;

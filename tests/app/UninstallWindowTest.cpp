@@ -1,0 +1,138 @@
+// The Uninstall and Delete buttons of the main window, pressed on a program installed into the
+// test prefix: the real dialogs answered, the Review page driven as a user drives it.
+#include <windows.h>
+#include <commctrl.h>
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include "app/AppPaths.h"
+#include "app/MainWindow.h"
+#include "app/ReviewPage.h"
+#include "engine/BackupRestore.h"
+#include "support/DialogDriver.h"
+#include "support/MainWindowProbe.h"
+#include "support/TestProgram.h"
+#include "support/TestSupport.h"
+#include "win/Controls.h"
+#include "win/IniFile.h"
+
+using namespace quelmar;
+using namespace quelmar::test;
+
+namespace {
+
+std::string CellText(HWND list, int row, int column) {
+    char buf[1024] = {};
+    ListView_GetItemText(list, row, column, buf, sizeof buf);
+    return buf;
+}
+
+int RowOf(HWND list, const std::string& text, int column = 0) {
+    for (int i = 0; i < ListView_GetItemCount(list); ++i)
+        if (CellText(list, i, column) == text) return i;
+    return -1;
+}
+
+void SelectRow(HWND list, int row) {
+    ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+}
+
+// The program's backup, listed in the program's own store, is taken away again after the test.
+void DropBackup(const std::string& name) {
+    const BackupStore store = ProgramBackupStore();
+    if (auto folder = IniFile(store.IndexFile()).ReadString("Backups", name)) DeleteBackup(store, name, *folder);
+}
+
+}  // namespace
+
+TEST(UninstallWindow, WithoutASelectionBothButtonsSayNothingSelected) {
+    MainWindow form;
+    ASSERT_TRUE(form.Create("Quelmar.exe"));
+    MainWindowProbe ui(form);
+    ListView_SetItemState(ui->UninstallList, -1, 0, LVIS_SELECTED);
+    for (void (MainWindow::*click)() : {&MainWindow::UninstallClick, &MainWindow::DeleteEntryClick}) {
+        DialogDriver driver(ClickButton(IDOK));
+        (form.*click)();
+        const SeenDialog& seen = driver.Finish();
+        EXPECT_TRUE(seen.answered);
+        EXPECT_TRUE(seen.HasText("Please select at least one program from the list to uninstall."));
+        EXPECT_EQ(form.ActivePage(), kScanPage);
+    }
+}
+
+TEST(UninstallWindow, UninstallReviewedOnTheReviewPageEndsOnTheSuccessPage) {
+    TempFolder temp("seqw");
+    TestProgram program("Qmwin", temp / "done.txt");
+    MainWindow form;
+    ASSERT_TRUE(form.Create("Quelmar.exe"));
+    MainWindowProbe ui(form);
+    form.Session().RestorePointRequest = [](const std::string&) {};
+    ASSERT_TRUE(IsChecked(ui->chkReview));
+    const int row = RowOf(ui->UninstallList, program.DisplayName);
+    ASSERT_GE(row, 0);
+    SelectRow(ui->UninstallList, row);
+
+    // The user on the Review page: unchecks the key of the user's settings, then removes the rest.
+    const HWND page = ui.Review().Handle();
+    const HWND list = ui.Review().List();
+    const std::string keptKey = "HKEY_CURRENT_USER\\Software\\" + program.Name;
+    std::atomic<bool> reviewed{false};
+    // The window itself is not shown: the page's own mark tells that it is up.
+    auto pageShown = [&] { return (GetWindowLongPtrA(page, GWL_STYLE) & WS_VISIBLE) != 0; };
+    std::thread user([&] {
+        for (int i = 0; i < 1200 && !(pageShown() && ListView_GetItemCount(list) > 0); ++i) Sleep(50);
+        const int keyRow = RowOf(list, keptKey, 1);
+        if (keyRow < 0) return;
+        ListView_SetCheckState(list, keyRow, FALSE);
+        SendMessageA(FindWindowExA(page, nullptr, "BUTTON", "Remove selected"), BM_CLICK, 0, 0);
+        reviewed = true;
+    });
+    DialogDriver driver(ClickButton(IDYES));
+    form.UninstallClick();
+    user.join();
+    const SeenDialog& confirm = driver.Finish();
+    EXPECT_TRUE(confirm.HasText("Are you sure you want to uninstall the program \"" + program.DisplayName +
+                                "\" from your computer?"));
+    EXPECT_TRUE(reviewed);
+
+    EXPECT_EQ(form.ActivePage(), kSuccessPage);
+    EXPECT_FALSE(pageShown());
+    EXPECT_FALSE(form.Session().Busy);
+    EXPECT_TRUE(IsWindowEnabled(ui->btnPrograms));
+    EXPECT_LT(RowOf(ui->UninstallList, program.DisplayName), 0) << "gone from the list";
+    EXPECT_TRUE(FileExists(temp / "done.txt"));
+    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, "Software\\" + program.Name)) << "unchecked, so kept";
+    EXPECT_FALSE(FolderExists(program.Folder));
+    EXPECT_FALSE(FolderExists(program.AppData));
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, "Software\\" + program.Name));
+    EXPECT_TRUE(IniFile(AppIniPath()).ReadString("Backups", program.DisplayName).has_value());
+    DropBackup(program.DisplayName);
+}
+
+TEST(UninstallWindow, DeleteTakesTheEntryOffTheListAfterSavingIt) {
+    TempFolder temp("seqw");
+    TestProgram program("Qmdel", temp / "done.txt");
+    MainWindow form;
+    ASSERT_TRUE(form.Create("Quelmar.exe"));
+    MainWindowProbe ui(form);
+    const int row = RowOf(ui->UninstallList, program.DisplayName);
+    ASSERT_GE(row, 0);
+    SelectRow(ui->UninstallList, row);
+    DialogDriver driver({ClickButton(IDYES), ClickButton(IDOK)});
+    form.DeleteEntryClick();
+    const auto& seen = driver.FinishAll();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_TRUE(seen[0].HasText("This will remove this program from the Add/Remove Programs applet in Control Panel, "
+                                "but it will NOT uninstall the program."));
+    EXPECT_TRUE(seen[1].HasText("Program has been removed successfully!"));
+    EXPECT_LT(RowOf(ui->UninstallList, program.DisplayName), 0);
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, program.EntryPath));
+    EXPECT_TRUE(FolderExists(program.Folder)) << "the program itself stays";
+    EXPECT_TRUE(IniFile(AppIniPath()).ReadString("Backups", program.DisplayName).has_value());
+    DropBackup(program.DisplayName);
+}
