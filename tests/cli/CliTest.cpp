@@ -105,9 +105,8 @@ TEST(CliUsage, ExitCodesAndALineOnStandardErrorForEveryFailure) {
         {{"uninstall", "Acme", "--mode", "quick"}, 2, "\"quick\" is not a value of --mode"},
         {{"folder-uninstall", "C:\\x", "--mode", "standard"}, 2, "is not a value of --mode"},
         {{"restore"}, 2, "missing <backup name>"},
-        // Registered, with their usage, but not done by this program yet: a failure, never a success.
-        {{"uninstall", "Acme", "--dry-run"}, 1, "quelmar-cli: uninstall is not available yet\n"},
-        {{"folder-uninstall", "C:\\x"}, 1, "folder-uninstall is not available yet"},
+        {{"uninstall", "QmNoSuchProgram", "--dry-run"}, 3, "no listed program is named \"QmNoSuchProgram\""},
+        {{"folder-uninstall", "C:\\QmNoSuchFolder"}, 3, "quelmar-cli: C:\\QmNoSuchFolder: no such folder\n"},
         {{"restore", "QmNoSuchBackup"}, 3, "no backup is listed under \"QmNoSuchBackup\""},
         {{"delete-backup", "QmNoSuchBackup"}, 3, "no backup is listed under"},
         {{"restore-registry", "C:\\QmNoSuch.zip"}, 3, "C:\\QmNoSuch.zip: no such file"},
@@ -157,9 +156,9 @@ TEST(CliProgram, NonAsciiArgumentsAndOutputThroughPipes) {
     EXPECT_EQ(bad.out, "");
     EXPECT_EQ(bad.err, "quelmar-cli: unknown option \"--bogus-\xCE\xA9\xE6\x97\xA5\" for list (see \"quelmar-cli list --help\")\n");
 
-    const CapturedRun later = RunCaptured(CliCommandLine(L"uninstall \"\x03A9 Tool\" --yes"));
-    EXPECT_EQ(later.exitCode, 1u);
-    EXPECT_EQ(later.err, "quelmar-cli: uninstall is not available yet\n");
+    const CapturedRun missing = RunCaptured(CliCommandLine(L"uninstall \"\x03A9 Tool\" --yes"));
+    EXPECT_EQ(missing.exitCode, 3u);
+    EXPECT_EQ(missing.err, "quelmar-cli: no listed program is named \"\xCE\xA9 Tool\" (see \"quelmar-cli list\")\n");
 
     SeededUninstallEntry entry(UniqueName("QmCliPipe"), {{"DisplayName", "Pipe \xCE\xA9 Program"}});
     const CapturedRun list = RunCaptured(CliCommandLine(L"list --json"));

@@ -35,6 +35,7 @@ int ConsoleUninstallView::Ask(const UserQuestion& question) {
 bool ConsoleUninstallView::Review(ReviewList& findings) {
     reviewed_ = true;
     out_.Out(ReviewListText(findings));
+    if (options_.DryRun) return false;
     if (Confirm("Back up and remove what is listed above (the lines marked \"kept\" stay)?")) return true;
     declined_ = true;
     return false;

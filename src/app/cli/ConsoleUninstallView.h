@@ -15,6 +15,7 @@ struct ConsoleUninstallOptions {
     UninstallMode Mode = UninstallMode::Complete;
     std::optional<std::string> RegistryBackupFolder;
     bool AssumeYes = false;   // --yes: the confirmations are answered Yes without asking
+    bool DryRun = false;      // --dry-run: the review list is printed and nothing is asked
 };
 
 class ConsoleUninstallView : public UninstallView {

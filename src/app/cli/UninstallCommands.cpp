@@ -14,6 +14,7 @@
 #include "engine/RemovalCheck.h"
 #include "engine/UninstallSequence.h"
 #include "inventory/ProgramEntries.h"
+#include "win/FileAttributes.h"
 #include "win/Handle.h"
 #include "win/MainThreadCall.h"
 
@@ -40,6 +41,7 @@ ExitCode RunOnConsole(const ParsedCommand& command, CliOutput& out, Run run) {
     ConsoleUninstallOptions options;
     options.Mode = ModeOption(command);
     options.AssumeYes = command.Has("--yes");
+    options.DryRun = command.Has("--dry-run");
     if (command.Has("--registry-backup")) options.RegistryBackupFolder = command.Value("--registry-backup");
     ConsoleUninstallView view(out, options, ReadStandardInputLine);
     UninstallSession session(view);
@@ -122,6 +124,10 @@ ExitCode UninstallCommand(const ParsedCommand& command, CliOutput& out) {
 
 ExitCode FolderUninstallCommand(const ParsedCommand& command, CliOutput& out) {
     const std::string& folder = command.Operands[0];
+    if (!IsExistingFolder(folder)) {
+        Fail(out, folder + ": no such folder");
+        return ExitCode::NotFound;
+    }
     return RunOnConsole(command, out, [&](UninstallSession& session, const UninstallSetup& setup) {
         return RunFolderUninstall(session, folder, setup);
     });

@@ -1,0 +1,138 @@
+// The console's uninstall and folder-uninstall on programs installed into the test prefix: a dry
+// run that changes nothing, an unattended uninstall, and each way it can end for a script.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/AppPaths.h"
+#include "app/cli/CliCommands.h"
+#include "app/cli/CliOutput.h"
+#include "app/cli/UninstallCommands.h"
+#include "engine/BackupRestore.h"
+#include "support/CapturedRun.h"
+#include "support/TestProgram.h"
+#include "support/TestSupport.h"
+#include "win/IniFile.h"
+#include "win/WideText.h"
+
+using namespace quelmar;
+using namespace quelmar::test;
+
+namespace {
+
+struct Ran {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+Ran Cli(const std::vector<std::string>& args) {
+    CapturedOutput out;
+    const int code = RunCli(args, out);
+    return {code, out.out, out.err};
+}
+
+// Every file and folder below `folder`, and every key below `key` of HKLM, as a snapshot.
+std::set<std::string> Tree(const std::string& folder) {
+    std::set<std::string> names;
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+        const std::string name = data.cFileName;
+        if (name == "." || name == "..") continue;
+        names.insert(folder + "\\" + name);
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            for (const std::string& inner : Tree(folder + "\\" + name)) names.insert(inner);
+    } while (FindNextFileA(find, &data));
+    FindClose(find);
+    return names;
+}
+
+void DropBackup(const std::string& name) {
+    const BackupStore store = ProgramBackupStore();
+    if (auto folder = IniFile(store.IndexFile()).ReadString("Backups", name)) DeleteBackup(store, name, *folder);
+}
+
+}  // namespace
+
+TEST(CliUninstall, ADryRunPrintsTheReviewListAndChangesNothing) {
+    TempFolder temp("cli-dry");
+    TestProgram program("Qmcld", temp / "done.txt");
+    const std::set<std::string> before = Tree(program.Folder);
+    const auto backupsBefore = ProgramBackupStore().ReadIndex().size();
+
+    const Ran r = Cli({"uninstall", program.Name, "--dry-run"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("remove  Folder           " + program.Folder), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(program.AppData), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("HKEY_LOCAL_MACHINE\\Software\\" + program.Name), std::string::npos) << r.out;
+
+    std::string what;
+    EXPECT_TRUE(program.AllLeftoversPresent(what)) << what;
+    EXPECT_EQ(Tree(program.Folder), before);
+    EXPECT_FALSE(FileExists(temp / "done.txt")) << "the uninstaller never ran";
+    EXPECT_EQ(ProgramBackupStore().ReadIndex().size(), backupsBefore) << "no backup was made";
+}
+
+TEST(CliUninstall, WithYesTheProgramGoesAndTheScriptReadsDone) {
+    TempFolder temp("cli-yes");
+    TestProgram program("Qmcly", temp / "done.txt");
+    TestProgram other("Qmclo", temp / "other.txt");
+
+    const Ran r = Cli({"uninstall", program.DisplayName, "--yes", "--no-restore-point"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("remove  "), std::string::npos) << "the review list is printed: " << r.out;
+    EXPECT_NE(r.out.find("Uninstalled; the backup is listed as \"" + program.DisplayName + "\""), std::string::npos);
+    std::string what;
+    EXPECT_TRUE(FileExists(temp / "done.txt"));
+    EXPECT_TRUE(program.NoLeftoverPresent(what)) << what;
+    EXPECT_TRUE(other.AllLeftoversPresent(what)) << what;
+    DropBackup(program.DisplayName);
+}
+
+TEST(CliUninstall, EachWayItEndsHasItsExitCode) {
+    TempFolder temp("cli-codes");
+    TestProgram a("Qmcla", temp / "a.txt");
+    TestProgram b("Qmclb", temp / "b.txt");
+    // Two entries of one display name: the script must choose by subkey.
+    SeededUninstallEntry twin(UniqueName("QmclTwin"), {{"DisplayName", a.DisplayName}, {"UninstallString", "x.exe"}});
+
+    const Ran missing = Cli({"uninstall", "QmclNoSuchProgram", "--yes"});
+    EXPECT_EQ(missing.code, 3);
+    EXPECT_NE(missing.err.find("no listed program is named \"QmclNoSuchProgram\""), std::string::npos) << missing.err;
+
+    const Ran ambiguous = Cli({"uninstall", a.DisplayName, "--yes"});
+    EXPECT_EQ(ambiguous.code, 1);
+    EXPECT_NE(ambiguous.err.find("  " + twin.SubKey() + "\n"), std::string::npos) << ambiguous.err;
+    EXPECT_NE(ambiguous.err.find("  " + a.Name + "\n"), std::string::npos) << ambiguous.err;
+
+    // Without --yes the question is asked on the console; an empty answer is No.
+    const CapturedRun declined = RunCaptured(L"\"" + ToWide(ProgramFolder()) + L"quelmar-cli.exe\" uninstall " +
+                                             ToWide(b.Name) + L" --no-restore-point");
+    EXPECT_EQ(declined.exitCode, 4u) << declined.err;
+    EXPECT_NE(declined.err.find("Confirm Uninstall"), std::string::npos) << declined.err;
+    std::string what;
+    EXPECT_TRUE(b.AllLeftoversPresent(what)) << what;
+
+    const Ran refused = Cli({"folder-uninstall", "C:\\Windows", "--yes"});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_NE(refused.err.find("will not uninstall the folder"), std::string::npos) << refused.err;
+}
+
+TEST(CliUninstall, FolderUninstallOfAnUnlistedFolder) {
+    TempFolder temp("cli-folder");
+    const std::string folder = temp / UniqueName("QmclDir");
+    ASSERT_TRUE(WriteFileText(folder + "\\data\\state.bin", "x"));
+    ASSERT_TRUE(WriteFileText(temp / "keep.txt", "not in the folder"));
+
+    const Ran r = Cli({"folder-uninstall", folder, "--yes", "--no-restore-point"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_FALSE(FolderExists(folder));
+    EXPECT_TRUE(FileExists(temp / "keep.txt"));
+    DropBackup("Quelpurge of \"" + folder.substr(folder.rfind('\\') + 1) + "\"");
+}
