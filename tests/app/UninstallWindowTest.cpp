@@ -20,6 +20,8 @@
 #include "support/TestSupport.h"
 #include "win/Controls.h"
 #include "win/IniFile.h"
+#include "win/MessagePump.h"
+#include "win/RegKey.h"
 
 using namespace quelmar;
 using namespace quelmar::test;
@@ -135,4 +137,86 @@ TEST(UninstallWindow, DeleteTakesTheEntryOffTheListAfterSavingIt) {
     EXPECT_TRUE(FolderExists(program.Folder)) << "the program itself stays";
     EXPECT_TRUE(IniFile(AppIniPath()).ReadString("Backups", program.DisplayName).has_value());
     DropBackup(program.DisplayName);
+}
+
+TEST(UninstallWindow, StandardModeLaunchesTheUninstallerAndTheListRefreshesWhenItIsDone) {
+    TempFolder temp("seqw");
+    TestProgram program("Qmstd", temp / "done.txt", 1500);
+    {
+        RegKey entry;
+        ASSERT_EQ(entry.Open(HKEY_LOCAL_MACHINE, program.EntryPath, KEY_ALL_ACCESS), ERROR_SUCCESS);
+        entry.WriteString("UninstallString", program.UninstallCommand);
+    }
+    MainWindow form;
+    ASSERT_TRUE(form.Create("Quelmar.exe"));
+    MainWindowProbe ui(form);
+    form.Session().RestorePointRequest = [](const std::string&) {};
+    form.Session().WalkStandardFolders = false;
+    for (HWND radio : {ui->radioLight, ui->radioOptimum, ui->radioStandard}) SetChecked(radio, radio == ui->radioStandard);
+    const int row = RowOf(ui->UninstallList, program.DisplayName);
+    ASSERT_GE(row, 0);
+    SelectRow(ui->UninstallList, row);
+    DialogDriver driver({ClickButton(IDYES), ClickButton(IDOK)});
+    form.UninstallClick();
+    const auto& seen = driver.FinishAll();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_TRUE(seen[1].HasText("Uninstaller has been launched!"));
+    EXPECT_EQ(form.ActivePage(), kSuccessPage);
+    EXPECT_TRUE(FolderExists(program.AppData)) << "nothing is removed in Standard mode";
+
+    // The uninstaller takes its entry away; the Uninstall-key monitor then reads the list again.
+    for (int i = 0; i < 400 && RowOf(ui->UninstallList, program.DisplayName) >= 0; ++i) {
+        ProcessMessages();
+        Sleep(50);
+    }
+    EXPECT_TRUE(FileExists(temp / "done.txt"));
+    EXPECT_LT(RowOf(ui->UninstallList, program.DisplayName), 0);
+    DropBackup(program.DisplayName);
+}
+
+TEST(UninstallWindow, ReviewButtonsCheckEveryRowOrNoneAndCancelEndsWithNothingRemoved) {
+    TempFolder temp("seqw");
+    TestProgram program("Qmrev", temp / "done.txt");
+    MainWindow form;
+    ASSERT_TRUE(form.Create("Quelmar.exe"));
+    MainWindowProbe ui(form);
+    form.Session().RestorePointRequest = [](const std::string&) {};
+    form.Session().WalkStandardFolders = false;
+    const int row = RowOf(ui->UninstallList, program.DisplayName);
+    ASSERT_GE(row, 0);
+    SelectRow(ui->UninstallList, row);
+
+    const HWND page = ui.Review().Handle();
+    const HWND list = ui.Review().List();
+    auto checkedRows = [&] {
+        int checked = 0;
+        for (int i = 0; i < ListView_GetItemCount(list); ++i) checked += ListView_GetCheckState(list, i) ? 1 : 0;
+        return checked;
+    };
+    int rows = 0, afterNone = -1, afterAll = -1;
+    std::thread user([&] {
+        for (int i = 0; i < 1200 && !((GetWindowLongPtrA(page, GWL_STYLE) & WS_VISIBLE) && ListView_GetItemCount(list) > 0); ++i)
+            Sleep(50);
+        rows = ListView_GetItemCount(list);
+        SendMessageA(FindWindowExA(page, nullptr, "BUTTON", "Select none"), BM_CLICK, 0, 0);
+        afterNone = checkedRows();
+        SendMessageA(FindWindowExA(page, nullptr, "BUTTON", "Select all"), BM_CLICK, 0, 0);
+        afterAll = checkedRows();
+        SendMessageA(FindWindowExA(page, nullptr, "BUTTON", "Cancel"), BM_CLICK, 0, 0);
+    });
+    DialogDriver driver(ClickButton(IDYES));
+    form.UninstallClick();
+    user.join();
+    driver.Finish();
+    EXPECT_GT(rows, 0);
+    EXPECT_EQ(afterNone, 0);
+    EXPECT_EQ(afterAll, rows);
+    EXPECT_EQ(form.ActivePage(), kScanPage);
+    EXPECT_TRUE(IsWindowEnabled(ui->btnPrograms));
+    std::string what;
+    EXPECT_TRUE(program.AllLeftoversPresent(what)) << what;
+    EXPECT_GE(RowOf(ui->UninstallList, program.DisplayName), 0);
+    EXPECT_FALSE(IniFile(AppIniPath()).ReadString("Backups", program.DisplayName).has_value());
+    Sleep(500);
+    EXPECT_FALSE(FileExists(temp / "done.txt")) << "the uninstaller never ran";
 }

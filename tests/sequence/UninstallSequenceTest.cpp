@@ -175,7 +175,7 @@ TEST(UninstallSequence, CancelBeforeTheUninstallerStopsWithNothingRunOrRemovedAn
     }
 }
 
-TEST(UninstallSequence, StandardModeLaunchesTheUninstallerAndRemovesNothing) {
+TEST(UninstallSequence, StandardModeBacksUpTheRegistryThenLaunchesTheUninstallerAndRemovesNothing) {
     TempFolder temp("seq");
     const std::string done = temp / "done.txt";
     TestProgram program("Qmseq", done);
@@ -190,9 +190,19 @@ TEST(UninstallSequence, StandardModeLaunchesTheUninstallerAndRemovesNothing) {
     u.session.WalkStandardFolders = false;
     u.view.Mode = UninstallMode::Standard;
     u.view.WantsReview = true;   // not shown in Standard mode: nothing is removed there
-    u.view.Answers = {tmAnswerYes, tmButtonOK};
+    // The registry backup is asked for a folder that cannot be made (a file is in its way): the
+    // failure is shown, between the program's backup and its uninstaller, and the uninstall goes on.
+    ASSERT_TRUE(WriteFileText(temp / "blocker", "x"));
+    u.view.RegistryFolder = temp / "blocker\\Reg";
+    bool backedUpFirst = false;
+    u.session.OnPhase = [&](UninstallPhase phase) {
+        if (phase == UninstallPhase::RegistryBackup) backedUpFirst = u.Listed(program.DisplayName).has_value();
+    };
+    u.view.Answers = {tmAnswerYes, tmButtonOK, tmButtonOK};
     EXPECT_EQ(u.Run(record), UninstallOutcome::Launched);
-    EXPECT_EQ(u.view.Titles(), (std::vector<std::string>{"Confirm Uninstall", "Uninstaller Launched"}));
+    EXPECT_TRUE(backedUpFirst);
+    EXPECT_EQ(u.view.Titles(),
+              (std::vector<std::string>{"Confirm Uninstall", "Backup Failed", "Uninstaller Launched"}));
     EXPECT_TRUE(u.view.Reviewed.empty());
     EXPECT_EQ(u.view.Finished, std::vector<UninstallPage>{UninstallPage::Success});
     EXPECT_TRUE(u.Listed(program.DisplayName).has_value());
