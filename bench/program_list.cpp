@@ -103,7 +103,7 @@ int main() {
         for (const ProgramRow& row : entries.Rows) UninstallCommandNamesFile(row.Record.UninstallString, probe);
     }
     QueryPerformanceCounter(&k1);
-    std::printf("entries seeded:                 %d (%d broken)\n", entries.Total, entries.Broken);
+    std::printf("entries seeded:                 %d (%d broken)\n", entries.Total, entries.BrokenCount(true));
     std::printf("reading the entries:            %7.1f ms\n", Seconds(t0, t1) * 1000);
     std::printf("  of which registry reads alone: %6.1f ms\n", Seconds(r0, r1) * 1000);
     std::printf("  of which install checks alone: %6.1f ms\n", Seconds(k0, k1) * 1000);
