@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kNavWidth = 150;
 constexpr int kLinkRowHeight = 40;
+constexpr int kListTop = 68;   // below the title and the filter box
 constexpr const char* kNavButton = "NAV";
 constexpr const char* kActionButton = "ACTION";
 constexpr const char* kSmallButton = "SMALL";
@@ -225,14 +226,14 @@ void MainWindow::CreateControls() {
 
 void MainWindow::CreateScanPage(HWND p) {
     const auto [W, H] = ClientSize(p);
-    Title(p, "List of Installed Programs On Your Computer", 10, 8, W - 250, 26);
+    Title(p, "List of Installed Programs On Your Computer", 10, 8, W - 20, 26);
     // Typing narrows the list at once (Ctrl+F comes here, Esc empties it).
-    editFilter = Control(p, "EDIT", "", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, W - 230, 10, 220, 23, WS_EX_CLIENTEDGE);
+    editFilter = Control(p, "EDIT", "", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 10, 38, 280, 23, WS_EX_CLIENTEDGE);
     SendMessageA(editFilter, WM_SETFONT, reinterpret_cast<WPARAM>(UiFont()), FALSE);
     SendMessageW(editFilter, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(L"Filter by name or publisher (Ctrl+F)"));
     AddHint(editFilter, "Shows the programs whose name or publisher contains the text. Esc empties the box.");
     // The list shares the window's image list, which the window owns and empties on each rebuild.
-    UninstallList = ReportList(p, 10, 40, W - 20, H - 230, LVS_SHAREIMAGELISTS, LVS_EX_GRIDLINES,
+    UninstallList = ReportList(p, 10, kListTop, W - 20, H - 190 - kListTop, LVS_SHAREIMAGELISTS, LVS_EX_GRIDLINES,
                                {{"Program Name", 250}, {"Uninstall Command", 220}, {"Install Date", 140}});
     programImages_.Reset(ImageList_Create(S(16), S(16), ILC_COLOR32, 64, 64));
     ListView_SetImageList(UninstallList, programImages_.Get(), LVSIL_SMALL);
@@ -280,17 +281,17 @@ void MainWindow::CreateSettingsPage(HWND p) {
     const int W = ClientSize(p).cx;
     Title(p, "Settings", 10, 8, W - 20, 26);
 
-    Control(p, "BUTTON", "General Settings", WS_VISIBLE | BS_GROUPBOX, 10, 40, W - 20, 52);
-    chkAutoUpdate = Button(p, "Automatically check for Quelmar\u2122 program updates", 24, 62, W / 2 - 30, 20,
+    Control(p, "BUTTON", "General Settings", WS_VISIBLE | BS_GROUPBOX, 10, 40, W - 20, 76);
+    chkAutoUpdate = Button(p, "Automatically check for Quelmar\u2122 program updates", 24, 62, W - 50, 20,
                            BS_AUTOCHECKBOX);
     SetChecked(chkAutoUpdate, true);
     // Hidden by default, as Windows' own list hides them.
-    chkShowSystem = Button(p, "Show system components and updates", W / 2, 62, W / 2 - 24, 20, BS_AUTOCHECKBOX);
+    chkShowSystem = Button(p, "Show system components and updates", 24, 86, W - 50, 20, BS_AUTOCHECKBOX);
     clicks_.Bind(chkShowSystem, [this] { chkShowSystemClick(); });
     AddHint(chkShowSystem, "Also lists the entries Windows hides: system components and updates of other programs.");
 
-    Control(p, "BUTTON", "Uninstall Settings", WS_VISIBLE | BS_GROUPBOX, 10, 100, W - 20, 236);
-    Label(p, "Choose scanning mode when uninstalling a program:", 24, 120, W - 50, 20);
+    Control(p, "BUTTON", "Uninstall Settings", WS_VISIBLE | BS_GROUPBOX, 10, 124, W - 20, 236);
+    Label(p, "Choose scanning mode when uninstalling a program:", 24, 144, W - 50, 20);
     struct Mode { HWND* button; const char* caption; const char* description; };
     const Mode modes[] = {
         {&radioLight, "Complete Uninstall (fast)",
@@ -301,19 +302,19 @@ void MainWindow::CreateSettingsPage(HWND p) {
          "This option uninstalls software using the Add/Remove Programs function of Windows."},
     };
     for (int i = 0; i < 3; ++i) {
-        const int y = 144 + i * 62;
+        const int y = 168 + i * 62;
         *modes[i].button = Button(p, modes[i].caption, 24, y, W - 50, 20, BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP : 0));
         SendMessageA(*modes[i].button, WM_SETFONT, reinterpret_cast<WPARAM>(UiBoldFont()), FALSE);
         Label(p, modes[i].description, 42, y + 22, W - 70, 34);
     }
     SetChecked(radioLight, true);
 
-    Control(p, "BUTTON", "System Settings", WS_VISIBLE | BS_GROUPBOX, 10, 344, W - 20, 124);
-    chkRegBackup = Button(p, "Create registry backup in folder below...", 24, 366, W - 50, 20, BS_AUTOCHECKBOX | WS_GROUP);
-    editDir = Control(p, "EDIT", "", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 24, 392, W - 90, 23, WS_EX_CLIENTEDGE);
-    btnBrowseDir = Button(p, "...", W - 60, 392, 36, 23);
-    btnBackupNow = AddPictureButton(p, "Backup Now", W - 267, 426, kActionButton);
-    btnRestoreNow = AddPictureButton(p, "Restore Now", W - 136, 426, kActionButton);
+    Control(p, "BUTTON", "System Settings", WS_VISIBLE | BS_GROUPBOX, 10, 368, W - 20, 124);
+    chkRegBackup = Button(p, "Create registry backup in folder below...", 24, 390, W - 50, 20, BS_AUTOCHECKBOX | WS_GROUP);
+    editDir = Control(p, "EDIT", "", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 24, 416, W - 90, 23, WS_EX_CLIENTEDGE);
+    btnBrowseDir = Button(p, "...", W - 60, 416, 36, 23);
+    btnBackupNow = AddPictureButton(p, "Backup Now", W - 267, 450, kActionButton);
+    btnRestoreNow = AddPictureButton(p, "Restore Now", W - 136, 450, kActionButton);
     clicks_.Bind(btnBrowseDir, [this] { BrowseForBackupFolder(); });
     clicks_.Bind(btnBackupNow, [this] { BackupRegistryClick(); });
     clicks_.Bind(btnRestoreNow, [this] { RestoreRegistryClick(); });
@@ -430,11 +431,9 @@ void MainWindow::FormResize() {
     Move(btnDeleteBackup, W - 268, H - 40);
     Move(btnBackupNow, W - 267, keepTop(btnBackupNow));
     Move(btnRestoreNow, W - 136, keepTop(btnRestoreNow));
-    // The filter box stays at the right end of the title row.
-    Move(editFilter, W - 230, 10);
     // The lists take the room the window gives them; the details stay below the program list.
     Move(detailsPanel_, 10, H - 182);
-    SetWindowPos(UninstallList, nullptr, 0, 0, S(W > 20 ? W - 20 : 0), S(H - 230 > 40 ? H - 230 : 40),
+    SetWindowPos(UninstallList, nullptr, 0, 0, S(W > 20 ? W - 20 : 0), S(H - 190 - kListTop > 40 ? H - 190 - kListTop : 40),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     SetWindowPos(Backups, nullptr, 0, 0, S(W > 20 ? W - 20 : 0), S(H - 95 > 40 ? H - 95 : 40),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
