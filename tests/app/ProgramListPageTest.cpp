@@ -63,10 +63,8 @@ bool PressKey(MainWindow& form, HWND target, UINT key, bool alt = false) {
     return form.HandleShortcut(msg);
 }
 
-void TypeFilter(MainWindow& form, HWND edit, const std::string& text) {
-    SetWindowTextString(edit, text);   // EN_CHANGE, as typing sends
-    (void)form;
-}
+// Sets the filter box's text; the box sends EN_CHANGE, as typing does.
+void TypeFilter(HWND edit, const std::string& text) { SetWindowTextString(edit, text); }
 
 }  // namespace
 
@@ -171,7 +169,7 @@ TEST(ProgramListPage, FilterNarrowsKeepsTheSelectionAndClears) {
         {"no such program", false, false, false},
     };
     for (const auto& c : cases) {
-        TypeFilter(form, ui->editFilter, c.filter);
+        TypeFilter(ui->editFilter, c.filter);
         EXPECT_EQ(RowOf(list, "QmZebra Paint") >= 0, c.zebra) << c.filter;
         EXPECT_EQ(RowOf(list, "QmOther Tool") >= 0, c.other) << c.filter;
         EXPECT_EQ(RowOf(list, "QmGreek \xCE\xA9mega") >= 0, c.greek) << c.filter;
@@ -179,7 +177,7 @@ TEST(ProgramListPage, FilterNarrowsKeepsTheSelectionAndClears) {
         EXPECT_EQ(GetWindowTextString(ui->lblTotal), total) << "the counters count every entry";
     }
 
-    TypeFilter(form, ui->editFilter, "qmzebra");
+    TypeFilter(ui->editFilter, "qmzebra");
     EXPECT_EQ(SelectedCaption(list), "") << "a row filtered out loses the selection";
     SelectRow(list, RowOf(list, "QmZebra Paint"));
     EXPECT_TRUE(PressKey(form, ui->editFilter, VK_ESCAPE));
@@ -210,8 +208,14 @@ TEST(ProgramListPage, KeysOfTheWindow) {
     EXPECT_TRUE(PressKey(form, ui->editFilter, VK_DOWN));
     EXPECT_EQ(GetFocus(), list) << "Down from the filter box";
     EXPECT_GE(ListView_GetNextItem(list, -1, LVNI_SELECTED), 0) << "with a row selected";
+    // Enter and Del start the buttons' flows, which ask questions; with the buttons disabled (as
+    // during an uninstall) the keys are taken and nothing starts.
+    EnableWindow(ui->btnUninstallProgram, FALSE);
+    EnableWindow(ui->btnDeleteProgram, FALSE);
     EXPECT_TRUE(PressKey(form, list, VK_RETURN)) << "Enter on a row is the Uninstall button";
     EXPECT_TRUE(PressKey(form, list, VK_DELETE)) << "Del on a row is the Delete button";
+    EnableWindow(ui->btnUninstallProgram, TRUE);
+    EnableWindow(ui->btnDeleteProgram, TRUE);
     EXPECT_FALSE(PressKey(form, ui->editFilter, VK_DELETE)) << "Del in the filter box deletes text";
 
     {
