@@ -271,8 +271,9 @@ void MainWindow::CreateBackupsPage(HWND p) {
     const auto [W, H] = ClientSize(p);
     Title(p, "Available Backups", 10, 8, W - 20, 26);
     Backups = ReportList(p, 10, 40, W - 20, H - 95, 0, 0, {{"Backed Up Programs", 380}, {"Backup Date", 200}});
-    btnRestoreBackup = AddPictureButton(p, "Restore", W - 134, H - 40, kActionButton);
+    // Made from left to right, which is the order the Tab key follows.
     btnDeleteBackup = AddPictureButton(p, "Delete", W - 268, H - 40, kActionButton);
+    btnRestoreBackup = AddPictureButton(p, "Restore", W - 134, H - 40, kActionButton);
     clicks_.Bind(btnRestoreBackup, [this] { RestoreBackupClick(); });
     clicks_.Bind(btnDeleteBackup, [this] { DeleteBackupClick(); });
 }

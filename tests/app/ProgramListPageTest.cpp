@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "app/MainWindow.h"
 #include "support/MainWindowProbe.h"
 #include "support/TestSupport.h"
@@ -242,22 +244,31 @@ TEST(ProgramListPage, KeysOfTheWindow) {
     EXPECT_TRUE(IsChecked(ui->btnPrograms));
 }
 
-TEST(ProgramListPage, TabOrderRunsDownThePage) {
+TEST(ProgramListPage, TabOrderRunsDownEachPage) {
     MainWindow form;
     MainWindowProbe ui(form);
     ASSERT_TRUE(form.Create("Quelmar.exe"));
     form.Show(SW_SHOWNOACTIVATE);
-    const HWND order[] = {ui->editFilter, ui->UninstallList, ui->btnUninstallProgram, ui->btnDeleteProgram};
-    for (size_t i = 0; i + 1 < std::size(order); ++i)
-        EXPECT_EQ(GetNextDlgTabItem(form.Handle(), order[i], FALSE), order[i + 1]) << i;
-    // The navigation buttons are reached too, and hidden pages are skipped.
-    HWND c = ui->btnDeleteProgram;
-    bool sawNavigation = false;
-    for (int i = 0; i < 20; ++i) {
-        c = GetNextDlgTabItem(form.Handle(), c, FALSE);
-        sawNavigation |= c == ui->btnPrograms;
-        EXPECT_NE(c, ui->editDir) << "a control of a hidden page";
-        if (c == ui->editFilter) break;
+    const struct { void (MainWindow::*show)(); std::vector<HWND> order; } pages[] = {
+        {&MainWindow::btnProgramsClick, {ui->editFilter, ui->UninstallList, ui->btnUninstallProgram, ui->btnDeleteProgram}},
+        {&MainWindow::btnBackupsClick, {ui->Backups, ui->btnDeleteBackup, ui->btnRestoreBackup}},
+        {&MainWindow::btnSettingsClick,
+         {ui->chkAutoUpdate, ui->chkShowSystem, ui->radioLight, ui->chkRegBackup, ui->editDir, ui->btnBrowseDir,
+          ui->btnBackupNow, ui->btnRestoreNow}},
+    };
+    for (const auto& page : pages) {
+        (form.*page.show)();
+        SCOPED_TRACE(form.ActivePage());
+        for (size_t i = 0; i + 1 < page.order.size(); ++i)
+            EXPECT_EQ(GetNextDlgTabItem(form.Handle(), page.order[i], FALSE), page.order[i + 1]) << i;
+        // Past the page's last control the navigation buttons come, and never a hidden page.
+        HWND c = page.order.back();
+        bool sawNavigation = false;
+        for (int i = 0; i < 20 && c != page.order.front(); ++i) {
+            c = GetNextDlgTabItem(form.Handle(), c, FALSE);
+            sawNavigation |= c == ui->btnPrograms;
+            EXPECT_TRUE(IsWindowVisible(c)) << "a control of a hidden page";
+        }
+        EXPECT_TRUE(sawNavigation);
     }
-    EXPECT_TRUE(sawNavigation);
 }
