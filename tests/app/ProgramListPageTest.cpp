@@ -10,7 +10,10 @@
 #include "app/MainWindow.h"
 #include "support/MainWindowProbe.h"
 #include "support/TestSupport.h"
+#include "inventory/UninstallKey.h"
 #include "win/Controls.h"
+#include "win/Handle.h"
+#include "win/MessagePump.h"
 #include "win/RegKey.h"
 
 using namespace quelmar;
@@ -113,6 +116,23 @@ TEST(ProgramListPage, EntriesOfEverySourceWithTheirOwnDetails) {
     EXPECT_EQ(GetWindowTextString(ui->lblVersion), "3.2");
     SelectRow(list, RowOf(list, "QmMine per-user"));
     EXPECT_EQ(GetWindowTextString(ui->lblLocation), dir.Path());
+}
+
+TEST(ProgramListPage, TheMonitorSeesEachSource) {
+    MainWindow form;
+    MainWindowProbe ui(form);
+    ASSERT_TRUE(form.Create("Quelmar.exe"));
+    Sleep(300);   // the monitor arms its watches on its own thread
+    for (const UninstallSource& source : kUninstallSources) {
+        SCOPED_TRACE(source.Name);
+        const std::string caption = std::string("QmMonitored ") + source.Name;
+        SeededUninstallEntry entry(source.Root, source.View, UniqueName("QmMonitored"), {{"DisplayName", caption}});
+        // The monitor's message arrives while the messages flow, and the window rebuilds.
+        const UniqueHandle never(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+        const ULONGLONG end = GetTickCount64() + 10000;
+        while (RowOf(ui->UninstallList, caption) < 0 && GetTickCount64() < end) WaitWithMessages(never.Get(), 20);
+        EXPECT_GE(RowOf(ui->UninstallList, caption), 0);
+    }
 }
 
 TEST(ProgramListPage, HiddenEntriesFollowTheSetting) {
