@@ -2,20 +2,23 @@
 # Builds Quelmar and runs it under Wine in the run prefix, which holds a few demo programs.
 # With a DISPLAY, Quelmar opens there and this waits until it is closed. Without one (or with
 # --screenshot), it runs on a private X display, saves a screenshot of the main window and ends.
-#   tools/run.sh [--screenshot FILE] [--reinstall-demo] [-- arguments for Quelmar]
+# --dpi N runs it at N dots per inch (144 is 150 %, 192 is 200 %), as a scaled screen would.
+#   tools/run.sh [--screenshot FILE] [--dpi N] [--reinstall-demo] [-- arguments for Quelmar]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 export QUELMAR_ROOT=$root QUELMAR_BUILD=$root/build
 
 shot=""
+dpi=96
 reinstall=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --screenshot) shot=$2; shift 2;;
+    --dpi) dpi=$2; shift 2;;
     --reinstall-demo) reinstall=1; shift;;
     --) shift; break;;
-    *) echo "usage: tools/run.sh [--screenshot FILE] [--reinstall-demo] [-- arguments]" >&2; exit 2;;
+    *) echo "usage: tools/run.sh [--screenshot FILE] [--dpi N] [--reinstall-demo] [-- arguments]" >&2; exit 2;;
   esac
 done
 [ -z "${DISPLAY:-}" ] && [ -z "$shot" ] && shot=$QUELMAR_BUILD/screenshot.png
@@ -38,6 +41,11 @@ if [ ! -f "$marker" ] || [ "$reinstall" = 1 ]; then
   touch "$marker"
 fi
 
+# The screen's scaling, read by every program at its start; back to 100 % when this ends.
+set_dpi() { "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f </dev/null >/dev/null 2>&1; }
+set_dpi "$dpi"
+trap 'set_dpi 96; quelmar_wine_stop' EXIT
+
 if [ -z "$shot" ]; then
   "$root/tools/wine-run.sh" build/win/bin/Quelmar.exe "$@"
   exit 0
@@ -55,7 +63,7 @@ for i in $(seq 1 600); do
 done
 sleep 2
 mkdir -p "$(dirname "$shot")"
-import -window root -crop 1280x1024+0+0 "$shot"
+import -window root "$shot"
 # The main window only, for the README.
 id=$(main_window || true)
 if [ -n "$id" ]; then import -window "$id" -frame "$shot" 2>/dev/null || true; fi

@@ -47,6 +47,7 @@ int RunApplication(HINSTANCE, int showCmd) {
     form.Show(showCmd == SW_HIDE ? SW_SHOWNORMAL : showCmd);
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        if (form.HandleShortcut(msg)) continue;
         if (IsDialogMessageA(form.Handle(), &msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);

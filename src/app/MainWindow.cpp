@@ -24,7 +24,9 @@
 #include "engine/UserMessages.h"
 #include "system/Privileges.h"
 #include "inventory/RegMonitorThread.h"
+#include "inventory/UninstallKey.h"
 #include "win/Controls.h"
+#include "win/Dpi.h"
 #include "win/FileAttributes.h"
 #include "win/IniFile.h"
 #include "win/SpecialFolders.h"
@@ -51,7 +53,9 @@ bool MainWindow::Create(const std::string& commandLine) {
     commandLine_ = commandLine;
     const WindowClass windowClass{"QuelmarMainWindow", CS_HREDRAW | CS_VREDRAW, IDC_ARROW, FrameBrush(), 1};
     const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-    RECT r{0, 0, kClientWidth, kClientHeight};
+    // The layout is made for 96 dots per inch and scaled to the screen's.
+    dpi_ = SystemDpi();
+    RECT r{0, 0, Px(kClientWidth), Px(kClientHeight)};
     AdjustWindowRectEx(&r, style, FALSE, 0);
     const int width = r.right - r.left, height = r.bottom - r.top;
     RECT work{};
@@ -72,6 +76,7 @@ void MainWindow::Close() { SendMessageA(Handle(), WM_CLOSE, 0, 0); }
 LRESULT MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_CREATE:
+            dpi_ = WindowDpi(Handle());
             CreateControls();
             FormCreate();
             return 0;
@@ -90,8 +95,8 @@ LRESULT MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         case WM_GETMINMAXINFO: {
             auto* info = reinterpret_cast<MINMAXINFO*>(lp);
-            info->ptMinTrackSize = {217, 42};
-            info->ptMaxTrackSize = {1680, 1050};
+            info->ptMinTrackSize = {Px(217), Px(42)};
+            info->ptMaxTrackSize = {Px(1680), Px(1050)};
             return 0;
         }
         case WM_TIMER:
@@ -99,6 +104,10 @@ LRESULT MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         case WM_COMMAND:
             if (clicks_.Dispatch(reinterpret_cast<HWND>(lp), HIWORD(wp))) return 0;
+            if (reinterpret_cast<HWND>(lp) == editFilter && editFilter && HIWORD(wp) == EN_CHANGE) {
+                editFilterChange();
+                return 0;
+            }
             break;
         case WM_NOTIFY:
             return HandleNotify(reinterpret_cast<NMHDR*>(lp));
@@ -188,8 +197,7 @@ void MainWindow::FormCreate() {
     // The findings lists are the session's, made with it.
     monitor_ = std::make_shared<TRegMonitorThread>();
     monitor_->NotifyWindow = Handle();
-    monitor_->MonitoredKey = kUninstallKey;
-    monitor_->MonitoredRoot = HKEY_LOCAL_MACHINE;
+    for (const UninstallSource& source : kUninstallSources) monitor_->Watch(source.Root, kUninstallKey, source.View);
     monitor_->Resume();
     SetTimer(Handle(), kStartTimer, 100, nullptr);
 }
@@ -242,6 +250,11 @@ void MainWindow::RestoreSettings() {
     SetChecked(chkReview, ini.ReadBoolText(kFormSection, "chkReview_Checked", IsChecked(chkReview)));
     if (auto dir = ini.ReadString(kFormSection, "editDir_Text")) SetWindowTextString(editDir, *dir);
     SetChecked(radioStandard, ini.ReadBoolText(kFormSection, "radioStandard_Checked", IsChecked(radioStandard)));
+    const bool showSystem = ini.ReadBoolText(kFormSection, "chkShowSystem_Checked", IsChecked(chkShowSystem));
+    if (showSystem != IsChecked(chkShowSystem)) {
+        SetChecked(chkShowSystem, showSystem);
+        ShowProgramRows();
+    }
 }
 
 void MainWindow::SaveSettings() {
@@ -253,6 +266,7 @@ void MainWindow::SaveSettings() {
     ini.WriteBoolText(kFormSection, "chkReview_Checked", IsChecked(chkReview));
     ini.WriteString(kFormSection, "editDir_Text", GetWindowTextString(editDir));
     ini.WriteBoolText(kFormSection, "radioStandard_Checked", IsChecked(radioStandard));
+    ini.WriteBoolText(kFormSection, "chkShowSystem_Checked", IsChecked(chkShowSystem));
     settingsSaved_ = true;
 }
 
@@ -291,6 +305,68 @@ void MainWindow::EnableNavigation() { SetNavigationEnabled(true); }
 
 void MainWindow::OnRegMonitorChange() {
     if (!session_.Busy) BuildProgramList();
+}
+
+// --- Keyboard ---
+
+bool MainWindow::HandleShortcut(const MSG& msg) {
+    if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return false;
+    // Only keys meant for this window: a dialog it owns answers its own keys.
+    if (msg.hwnd != Handle() && !IsChild(Handle(), msg.hwnd)) return false;
+    KeyPress press;
+    press.Key = unsigned(msg.wParam);
+    press.Ctrl = GetKeyState(VK_CONTROL) < 0;
+    press.Alt = GetKeyState(VK_MENU) < 0 || msg.message == WM_SYSKEYDOWN;
+    press.Shift = GetKeyState(VK_SHIFT) < 0;
+    const KeyFocus focus = msg.hwnd == UninstallList ? KeyFocus::ProgramList
+                           : msg.hwnd == editFilter  ? KeyFocus::FilterBox
+                                                     : KeyFocus::Elsewhere;
+    const WindowCommand command = CommandForKey(press, focus, GetWindowTextLengthA(editFilter) == 0);
+    if (command == WindowCommand::None) return false;
+    // The program list's keys belong to its page.
+    const bool listCommand = command == WindowCommand::FocusFilter || command == WindowCommand::ClearFilter ||
+                             command == WindowCommand::FocusList || command == WindowCommand::Uninstall ||
+                             command == WindowCommand::DeleteEntry;
+    if (listCommand && activePage_ != kScanPage) return false;
+    RunCommand(command);
+    return true;
+}
+
+void MainWindow::RunCommand(WindowCommand command) {
+    // The focus goes along to the page's first control, so the keys keep working there.
+    const auto navigate = [this](HWND button, void (MainWindow::*click)()) {
+        if (!IsWindowEnabled(button)) return;
+        (this->*click)();
+        if (HWND first = GetNextDlgTabItem(Pages[activePage_], nullptr, FALSE)) SetFocus(first);
+    };
+    switch (command) {
+        case WindowCommand::None: break;
+        case WindowCommand::RebuildList:
+            if (!session_.Busy) BuildProgramList();
+            break;
+        case WindowCommand::FocusFilter:
+            SetFocus(editFilter);
+            SendMessageA(editFilter, EM_SETSEL, 0, -1);
+            break;
+        case WindowCommand::ClearFilter:
+            SetWindowTextString(editFilter, "");   // EN_CHANGE lists every row again
+            break;
+        case WindowCommand::FocusList:
+            SetFocus(UninstallList);
+            if (ListView_GetItemCount(UninstallList) > 0 && ListView_GetNextItem(UninstallList, -1, LVNI_SELECTED) < 0)
+                ListView_SetItemState(UninstallList, 0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+            break;
+        case WindowCommand::Uninstall:
+            if (IsWindowEnabled(btnUninstallProgram)) UninstallClick();
+            break;
+        case WindowCommand::DeleteEntry:
+            if (IsWindowEnabled(btnDeleteProgram)) DeleteEntryClick();
+            break;
+        case WindowCommand::ShowPrograms: navigate(btnPrograms, &MainWindow::btnProgramsClick); break;
+        case WindowCommand::ShowBackups: navigate(btnBackups, &MainWindow::btnBackupsClick); break;
+        case WindowCommand::ShowSettings: navigate(btnSettings, &MainWindow::btnSettingsClick); break;
+        case WindowCommand::ShowHelp: lblHelp2Click(); break;
+    }
 }
 
 // --- The view of the uninstall session ---

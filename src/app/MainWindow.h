@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/KeyboardShortcuts.h"
 #include "engine/UninstallSession.h"
 #include "engine/UninstallView.h"
 #include "inventory/ProgramRecord.h"
@@ -45,6 +46,10 @@ struct ProgramListItem {
     // rebuild, and most rows of a long list are never scrolled into view.
     std::string DisplayIcon;
     int ImageIndex = -1;
+    // A system component or an update of another entry: listed only when the user asks.
+    bool Hidden = false;
+    // Display name and publisher as the filter box compares them, folded once per rebuild.
+    std::wstring FilterName, FilterPublisher;
 };
 
 // The window's controls, by their names.
@@ -55,6 +60,7 @@ struct MainWindowControls {
     HWND lblAbout = nullptr, lblSupport = nullptr, lblHelp2 = nullptr;
     HWND imgAbout = nullptr, imgSupport = nullptr, imgHelp2 = nullptr;
     // Page 0
+    HWND editFilter = nullptr;
     HWND UninstallList = nullptr;
     HWND lblProgName = nullptr, lblPublisher = nullptr, lblVersion = nullptr, lblInstallDate = nullptr,
          lblURL = nullptr, lblLocation = nullptr;
@@ -63,7 +69,7 @@ struct MainWindowControls {
     // Page 1
     HWND Backups = nullptr, btnRestoreBackup = nullptr, btnDeleteBackup = nullptr;
     // Page 2
-    HWND chkAutoUpdate = nullptr, radioOptimum = nullptr, radioLight = nullptr, radioStandard = nullptr,
+    HWND chkAutoUpdate = nullptr, chkShowSystem = nullptr, radioOptimum = nullptr, radioLight = nullptr, radioStandard = nullptr,
          chkRegBackup = nullptr, chkReview = nullptr, editDir = nullptr, btnBrowseDir = nullptr, btnBackupNow = nullptr,
          btnRestoreNow = nullptr;
     // Page 3
@@ -105,6 +111,9 @@ public:
     void DisableNavigation();
     void EnableNavigation();
     void BuildProgramList();
+    // Lists the rows of the last build that the filter box and the hidden-entries setting let
+    // through, without reading the registry; the selection stays when its row does.
+    void ShowProgramRows();
     void SelectPage(int index);
     int ActivePage() const { return activePage_; }
     const ProgramListItem* SelectedProgram() const;
@@ -143,6 +152,16 @@ public:
     void UninstallListColumnClick(int column);
     void lblURLClick();
     void OnRegMonitorChange();
+    void editFilterChange();
+    void chkShowSystemClick();
+
+    // The window's keys (KeyboardShortcuts.h), looked at before the message reaches the control
+    // that has the focus. True when the key was the window's.
+    bool HandleShortcut(const MSG& msg);
+    void RunCommand(WindowCommand command);
+
+    // The dots per inch the window is laid out for (96 at 100 %).
+    UINT Dpi() const { return dpi_; }
 
     // Tells the user once that administrator rights are missing and offers to start the program
     // again with them. True when an elevated instance was started (this one then closes).
@@ -190,6 +209,9 @@ private:
     void SetNavigationDown(HWND down);
     void LayoutFrame();
     void SetUrlLook(bool link);
+    void ShowCounters();
+    // A length of the layout at 96 dots per inch, at the window's.
+    int Px(int value) const;
     void ClearProgramRows();
     void BrowseForBackupFolder();
     void ShellOpen(const std::string& target);
@@ -202,6 +224,9 @@ private:
     // The sort state of the program list, kept across rebuilds.
     int SortColumn = 0;
     bool SortAscending = false;
+    // Whether the rows shown are in a sorted order (a rebuild lists them in the registry's order;
+    // filtering keeps the order the user chose).
+    bool sorted_ = false;
 
     HWND tooltip_ = nullptr;
     HWND detailsPanel_ = nullptr;
@@ -217,6 +242,12 @@ private:
     bool settingsRestored_ = false;
     bool settingsSaved_ = false;
     bool urlLinkLook_ = false;
+    UINT dpi_ = 96;
+    // A rebuild waits for its install checks with the messages flowing; a rebuild asked for
+    // meanwhile runs when the running one ends.
+    bool building_ = false;
+    bool rebuildPending_ = false;
+    int totalEntries_ = 0;
     HICON noneIcon_ = nullptr;
     std::vector<std::unique_ptr<ProgramListItem>> programItems_;
     std::map<HWND, COLORREF> textColors_;

@@ -5,11 +5,12 @@
 
 #include "app/MainWindow.h"
 #include "app/MainWindowColors.h"
+#include "app/ReviewPage.h"
 #include "controls/ColorPanel.h"
 #include "controls/GradientPanel.h"
-#include "app/ReviewPage.h"
 #include "controls/PictureButton.h"
 #include "win/Controls.h"
+#include "win/Dpi.h"
 #include "win/ResourceOwners.h"
 #include "../res/resource.h"
 
@@ -19,18 +20,31 @@ namespace {
 
 constexpr int kNavWidth = 150;
 constexpr int kLinkRowHeight = 40;
+constexpr int kListTop = 68;   // below the title and the filter box
 constexpr const char* kNavButton = "NAV";
 constexpr const char* kActionButton = "ACTION";
 constexpr const char* kSmallButton = "SMALL";
 
 HBRUSH MakeBrush(COLORREF c) { return CreateSolidBrush(c); }
 
+// The layout below is written in pixels at 96 dots per inch; every position and size is scaled
+// to the dots per inch of the window being laid out where the control is made or moved.
+UINT layoutDpi = kDefaultDpi;
+int S(int value) { return ScaleForDpi(value, layoutDpi); }
+
+HWND Control(HWND parent, const char* className, const std::string& text, DWORD style, int x, int y, int w, int h,
+             DWORD exStyle = 0) {
+    return CreateControl(parent, className, text, style, S(x), S(y), S(w), S(h), 0, exStyle);
+}
+
+void Move(HWND control, int x, int y) { MoveControl(control, S(x), S(y)); }
+
 HWND Label(HWND parent, const std::string& text, int x, int y, int w, int h, DWORD style = 0) {
-    return CreateControl(parent, "STATIC", text, WS_VISIBLE | SS_NOPREFIX | style, x, y, w, h);
+    return Control(parent, "STATIC", text, WS_VISIBLE | SS_NOPREFIX | style, x, y, w, h);
 }
 
 HWND Button(HWND parent, const std::string& text, int x, int y, int w, int h, DWORD style = BS_PUSHBUTTON) {
-    return CreateControl(parent, "BUTTON", text, WS_VISIBLE | WS_TABSTOP | style, x, y, w, h);
+    return Control(parent, "BUTTON", text, WS_VISIBLE | WS_TABSTOP | style, x, y, w, h);
 }
 
 HWND Title(HWND parent, const std::string& text, int x, int y, int w, int h) {
@@ -39,10 +53,11 @@ HWND Title(HWND parent, const std::string& text, int x, int y, int w, int h) {
     return t;
 }
 
+// In the layout's pixels (at 96 dots per inch).
 SIZE ClientSize(HWND window) {
     RECT r;
     GetClientRect(window, &r);
-    return {r.right, r.bottom};
+    return {MulDiv(r.right, int(kDefaultDpi), int(layoutDpi)), MulDiv(r.bottom, int(kDefaultDpi), int(layoutDpi))};
 }
 
 struct Column {
@@ -52,16 +67,16 @@ struct Column {
 
 HWND ReportList(HWND parent, int x, int y, int w, int h, DWORD extraStyle, DWORD exStyle,
                 std::initializer_list<Column> columns) {
-    HWND list = CreateControl(parent, WC_LISTVIEWA, "",
-                              WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | extraStyle, x,
-                              y, w, h, 0, WS_EX_CLIENTEDGE);
+    HWND list = Control(parent, WC_LISTVIEWA, "",
+                        WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | extraStyle, x, y, w,
+                        h, WS_EX_CLIENTEDGE);
     ListView_SetExtendedListViewStyle(list, exStyle | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
     int i = 0;
     for (const Column& column : columns) {
         LVCOLUMNA c{};
         c.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
         c.pszText = const_cast<char*>(column.caption);
-        c.cx = column.width;
+        c.cx = S(column.width);
         c.iSubItem = i;
         ListView_InsertColumn(list, i++, &c);
     }
@@ -69,8 +84,8 @@ HWND ReportList(HWND parent, int x, int y, int w, int h, DWORD extraStyle, DWORD
 }
 
 HWND Picture(HWND parent, HICON icon, int x, int y, int size, bool visible) {
-    HWND p = CreateControl(parent, "STATIC", "", SS_ICON | SS_NOTIFY | SS_CENTERIMAGE | (visible ? WS_VISIBLE : 0), x, y,
-                           size, size);
+    HWND p = Control(parent, "STATIC", "", SS_ICON | SS_NOTIFY | SS_CENTERIMAGE | (visible ? WS_VISIBLE : 0), x, y,
+                     size, size);
     SendMessageA(p, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
     return p;
 }
@@ -134,15 +149,19 @@ HWND MainWindow::AddPictureButton(HWND parent, const char* caption, int x, int y
     button->SetTransparentColor(RGB(255, 0, 255));
     button->SetCaptionCenterX(true);
     button->SetCaptionCenterY(true);
-    HWND hwnd = button->Create(parent, x, y, 0, visible);
+    HWND hwnd = button->Create(parent, S(x), S(y), 0, visible);
     const struct { const char* face; void (PictureButton::*set)(HBITMAP); } pictures[] = {
         {"NORMAL", &PictureButton::SetDefaultBitmap}, {"HIGHLIGHT", &PictureButton::SetHighlightBitmap},
         {"PRESSED", &PictureButton::SetPressedBitmap}, {"DOWN", &PictureButton::SetDownBitmap}};
     for (const auto& p : pictures) {
         const std::string name = std::string("BUTTON_") + faces + "_" + p.face;
-        // The button copies the picture.
-        const BitmapHandle bitmap(
+        // The button copies the picture; on a scaled screen it is stretched to the scaled size.
+        BitmapHandle bitmap(
             static_cast<HBITMAP>(LoadImageA(GetModuleHandleA(nullptr), name.c_str(), IMAGE_BITMAP, 0, 0, 0)));
+        BITMAP info{};
+        if (bitmap && layoutDpi != kDefaultDpi && GetObjectA(bitmap.Get(), sizeof info, &info))
+            bitmap.Reset(static_cast<HBITMAP>(LoadImageA(GetModuleHandleA(nullptr), name.c_str(), IMAGE_BITMAP,
+                                                         S(info.bmWidth), S(info.bmHeight), 0)));
         if (bitmap) ((*button).*p.set)(bitmap.Get());
     }
     button->SetCaption(caption);
@@ -152,13 +171,13 @@ HWND MainWindow::AddPictureButton(HWND parent, const char* caption, int x, int y
 
 HICON MainWindow::LoadAppIcon(int id, int size) {
     icons_.emplace_back(
-        static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id), IMAGE_ICON, size, size, 0)));
+        static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id), IMAGE_ICON, S(size), S(size), 0)));
     return icons_.back().Get();
 }
 
 HWND MainWindow::CreatePanel(HWND parent, int x, int y, int width, int height, bool visible) {
     panels_.push_back(std::make_unique<ColorPanel>());
-    return panels_.back()->Create(parent, x, y, width, height, PageBrush(), visible);
+    return panels_.back()->Create(parent, S(x), S(y), S(width), S(height), PageBrush(), visible);
 }
 
 HWND MainWindow::CreatePage() {
@@ -176,7 +195,10 @@ void MainWindow::AddHint(HWND control, const char* text) {
     SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
 }
 
+int MainWindow::Px(int value) const { return ScaleForDpi(value, dpi_); }
+
 void MainWindow::CreateControls() {
+    layoutDpi = dpi_;
     tooltip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0,
                                0, Handle(), nullptr, GetModuleHandleA(nullptr), nullptr);
     SendMessageA(tooltip_, TTM_SETMAXTIPWIDTH, 0, 400);
@@ -189,9 +211,8 @@ void MainWindow::CreateControls() {
     clicks_.Bind(btnSettings, [this] { btnSettingsClick(); });
     SetChecked(btnPrograms, true);
 
-    RECT client;
-    GetClientRect(Handle(), &client);
-    Notebook = CreatePanel(Handle(), kNavWidth, 0, client.right - kNavWidth, client.bottom - kLinkRowHeight, true);
+    const SIZE client = ClientSize(Handle());
+    Notebook = CreatePanel(Handle(), kNavWidth, 0, client.cx - kNavWidth, client.cy - kLinkRowHeight, true);
     for (HWND& page : Pages) page = CreatePage();
     CreateScanPage(Pages[kScanPage]);
     CreateBackupsPage(Pages[kBackupsPage]);
@@ -209,16 +230,21 @@ void MainWindow::CreateControls() {
 void MainWindow::CreateScanPage(HWND p) {
     const auto [W, H] = ClientSize(p);
     Title(p, "List of Installed Programs On Your Computer", 10, 8, W - 20, 26);
+    // Typing narrows the list at once (Ctrl+F comes here, Esc empties it).
+    editFilter = Control(p, "EDIT", "", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 10, 38, 280, 23, WS_EX_CLIENTEDGE);
+    SendMessageA(editFilter, WM_SETFONT, reinterpret_cast<WPARAM>(UiFont()), FALSE);
+    SendMessageW(editFilter, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(L"Filter by name or publisher (Ctrl+F)"));
+    AddHint(editFilter, "Shows the programs whose name or publisher contains the text. Esc empties the box.");
     // The list shares the window's image list, which the window owns and empties on each rebuild.
-    UninstallList = ReportList(p, 10, 40, W - 20, H - 230, LVS_SHAREIMAGELISTS, LVS_EX_GRIDLINES,
+    UninstallList = ReportList(p, 10, kListTop, W - 20, H - 190 - kListTop, LVS_SHAREIMAGELISTS, LVS_EX_GRIDLINES,
                                {{"Program Name", 250}, {"Uninstall Command", 220}, {"Install Date", 140}});
-    programImages_.Reset(ImageList_Create(16, 16, ILC_COLOR32, 64, 64));
+    programImages_.Reset(ImageList_Create(S(16), S(16), ILC_COLOR32, 64, 64));
     ListView_SetImageList(UninstallList, programImages_.Get(), LVSIL_SMALL);
 
     // The details block keeps its distance from the bottom of the page; it moves as one.
     detailsPanel_ = CreatePanel(p, 10, H - 182, W - 160, 172, true);
     HWND d = detailsPanel_;
-    CreateControl(d, "BUTTON", "Program Information", WS_VISIBLE | BS_GROUPBOX, 0, 0, W - 160, 172);
+    Control(d, "BUTTON", "Program Information", WS_VISIBLE | BS_GROUPBOX, 0, 0, W - 160, 172);
     const char* captions[] = {"Program name:", "Publisher:", "Version:", "Installation date:", "Support link:", "Location:"};
     HWND* values[] = {&lblProgName, &lblPublisher, &lblVersion, &lblInstallDate, &lblURL, &lblLocation};
     for (int i = 0; i < 6; ++i) {
@@ -248,8 +274,9 @@ void MainWindow::CreateBackupsPage(HWND p) {
     const auto [W, H] = ClientSize(p);
     Title(p, "Available Backups", 10, 8, W - 20, 26);
     Backups = ReportList(p, 10, 40, W - 20, H - 95, 0, 0, {{"Backed Up Programs", 380}, {"Backup Date", 200}});
-    btnRestoreBackup = AddPictureButton(p, "Restore", W - 134, H - 40, kActionButton);
+    // Made from left to right, which is the order the Tab key follows.
     btnDeleteBackup = AddPictureButton(p, "Delete", W - 268, H - 40, kActionButton);
+    btnRestoreBackup = AddPictureButton(p, "Restore", W - 134, H - 40, kActionButton);
     clicks_.Bind(btnRestoreBackup, [this] { RestoreBackupClick(); });
     clicks_.Bind(btnDeleteBackup, [this] { DeleteBackupClick(); });
 }
@@ -258,13 +285,17 @@ void MainWindow::CreateSettingsPage(HWND p) {
     const int W = ClientSize(p).cx;
     Title(p, "Settings", 10, 8, W - 20, 26);
 
-    CreateControl(p, "BUTTON", "General Settings", WS_VISIBLE | BS_GROUPBOX, 10, 40, W - 20, 52);
+    Control(p, "BUTTON", "General Settings", WS_VISIBLE | BS_GROUPBOX, 10, 40, W - 20, 76);
     chkAutoUpdate = Button(p, "Automatically check for Quelmar\u2122 program updates", 24, 62, W - 50, 20,
                            BS_AUTOCHECKBOX);
     SetChecked(chkAutoUpdate, true);
+    // Hidden by default, as Windows' own list hides them.
+    chkShowSystem = Button(p, "Show system components and updates", 24, 86, W - 50, 20, BS_AUTOCHECKBOX);
+    clicks_.Bind(chkShowSystem, [this] { chkShowSystemClick(); });
+    AddHint(chkShowSystem, "Also lists the entries Windows hides: system components and updates of other programs.");
 
-    CreateControl(p, "BUTTON", "Uninstall Settings", WS_VISIBLE | BS_GROUPBOX, 10, 100, W - 20, 262);
-    Label(p, "Choose scanning mode when uninstalling a program:", 24, 120, W - 50, 20);
+    Control(p, "BUTTON", "Uninstall Settings", WS_VISIBLE | BS_GROUPBOX, 10, 124, W - 20, 250);
+    Label(p, "Choose scanning mode when uninstalling a program:", 24, 144, W - 50, 20);
     struct Mode { HWND* button; const char* caption; const char* description; };
     const Mode modes[] = {
         {&radioLight, "Complete Uninstall (fast)",
@@ -275,21 +306,21 @@ void MainWindow::CreateSettingsPage(HWND p) {
          "This option uninstalls software using the Add/Remove Programs function of Windows."},
     };
     for (int i = 0; i < 3; ++i) {
-        const int y = 144 + i * 62;
+        const int y = 168 + i * 58;
         *modes[i].button = Button(p, modes[i].caption, 24, y, W - 50, 20, BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP : 0));
         SendMessageA(*modes[i].button, WM_SETFONT, reinterpret_cast<WPARAM>(UiBoldFont()), FALSE);
         Label(p, modes[i].description, 42, y + 22, W - 70, 34);
     }
     SetChecked(radioLight, true);
-    chkReview = Button(p, "Let me review what will be removed", 24, 334, W - 50, 20, BS_AUTOCHECKBOX | WS_GROUP);
+    chkReview = Button(p, "Let me review what will be removed", 24, 346, W - 50, 20, BS_AUTOCHECKBOX | WS_GROUP);
     SetChecked(chkReview, true);
 
-    CreateControl(p, "BUTTON", "System Settings", WS_VISIBLE | BS_GROUPBOX, 10, 370, W - 20, 124);
-    chkRegBackup = Button(p, "Create registry backup in folder below...", 24, 392, W - 50, 20, BS_AUTOCHECKBOX | WS_GROUP);
-    editDir = CreateControl(p, "EDIT", "", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 24, 418, W - 90, 23, 0, WS_EX_CLIENTEDGE);
-    btnBrowseDir = Button(p, "...", W - 60, 418, 36, 23);
-    btnBackupNow = AddPictureButton(p, "Backup Now", W - 267, 452, kActionButton);
-    btnRestoreNow = AddPictureButton(p, "Restore Now", W - 136, 452, kActionButton);
+    Control(p, "BUTTON", "System Settings", WS_VISIBLE | BS_GROUPBOX, 10, 380, W - 20, 124);
+    chkRegBackup = Button(p, "Create registry backup in folder below...", 24, 402, W - 50, 20, BS_AUTOCHECKBOX | WS_GROUP);
+    editDir = Control(p, "EDIT", "", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 24, 428, W - 90, 23, WS_EX_CLIENTEDGE);
+    btnBrowseDir = Button(p, "...", W - 60, 428, 36, 23);
+    btnBackupNow = AddPictureButton(p, "Backup Now", W - 267, 462, kActionButton);
+    btnRestoreNow = AddPictureButton(p, "Restore Now", W - 136, 462, kActionButton);
     clicks_.Bind(btnBrowseDir, [this] { BrowseForBackupFolder(); });
     clicks_.Bind(btnBackupNow, [this] { BackupRegistryClick(); });
     clicks_.Bind(btnRestoreNow, [this] { RestoreRegistryClick(); });
@@ -329,9 +360,9 @@ void MainWindow::CreateWelcomePage(HWND p) {
     btnViewProgramList = AddPictureButton(p, "View List", W - 98, 30, kSmallButton);
     clicks_.Bind(btnViewProgramList, [this] { btnViewProgramListClick(); });
 
-    shapeWarn = CreateControl(p, "STATIC", "", SS_ETCHEDFRAME, 10, 130, W - 20, H - 220);
+    shapeWarn = Control(p, "STATIC", "", SS_ETCHEDFRAME, 10, 130, W - 20, H - 220);
     warnPanel_ = std::make_unique<TGradientPanel>();
-    panelWarn = warnPanel_->Create(p, 14, 134, W - 28, H - 228, false);
+    panelWarn = warnPanel_->Create(p, S(14), S(134), S(W - 28), S(H - 228), false);
     warnPanel_->SetDirection(TDirection::drTopToBottom);
     warnPanel_->SetColorStart(TGradientPanel::FromTColor(16774636));
     warnPanel_->SetColorEnd(TGradientPanel::FromTColor(16767411));
@@ -345,7 +376,7 @@ void MainWindow::CreateWelcomePage(HWND p) {
           102, pw, 40);
     for (HWND l : {problem, solution}) SendMessageA(l, WM_SETFONT, reinterpret_cast<WPARAM>(UiBoldFont()), FALSE);
 
-    lblWarning = CreateControl(p, "STATIC", "0 programs cannot be uninstalled correctly!", SS_NOPREFIX, 20, H - 66, W - 250, 22);
+    lblWarning = Control(p, "STATIC", "0 programs cannot be uninstalled correctly!", SS_NOPREFIX, 20, H - 66, W - 250, 22);
     SendMessageA(lblWarning, WM_SETFONT, reinterpret_cast<WPARAM>(UiBoldFont()), FALSE);
     SetTextColor(lblWarning, kInvalidColor);
     btnFixNow = AddPictureButton(p, "Fix Now!", W - 214, H - 72, kActionButton, false);
@@ -358,7 +389,7 @@ void MainWindow::CreateLinks() {
                           {&lblSupport, &imgSupport, "Support", IDI_QUESTION, &MainWindow::lblSupportClick},
                           {&lblHelp2, &imgHelp2, "Help", IDI_APPLICATION, &MainWindow::lblHelp2Click}};
     for (const Link& l : links) {
-        *l.picture = Picture(Handle(), LoadSystemIcon(l.icon, 16), 0, 0, 16, true);
+        *l.picture = Picture(Handle(), LoadSystemIcon(l.icon, S(16)), 0, 0, 16, true);
         *l.label = Label(Handle(), l.text, 0, 0, 60, 18, SS_NOTIFY);
         // The picture beside a link reacts to a click as the link does.
         for (HWND control : {*l.label, *l.picture}) clicks_.Bind(control, [this, click = l.click] { (this->*click)(); });
@@ -375,40 +406,42 @@ void MainWindow::CreateLinks() {
 // stand at the lower right.
 void MainWindow::LayoutFrame() {
     if (!Notebook) return;
+    layoutDpi = dpi_;
     RECT client;
     GetClientRect(Handle(), &client);
-    const int w = client.right - kNavWidth > 0 ? client.right - kNavWidth : 0;
-    const int h = client.bottom - kLinkRowHeight > 0 ? client.bottom - kLinkRowHeight : 0;
-    SetWindowPos(Notebook, nullptr, kNavWidth, 0, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+    const int w = client.right - S(kNavWidth) > 0 ? client.right - S(kNavWidth) : 0;
+    const int h = client.bottom - S(kLinkRowHeight) > 0 ? client.bottom - S(kLinkRowHeight) : 0;
+    SetWindowPos(Notebook, nullptr, S(kNavWidth), 0, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
     for (HWND page : Pages) SetWindowPos(page, nullptr, 0, 0, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
-    int x = client.right - 10;
-    const int y = client.bottom - kLinkRowHeight + 11;
+    int x = client.right - S(10);
+    const int y = client.bottom - S(kLinkRowHeight - 11);
     for (auto [label, picture] : {std::pair{lblHelp2, imgHelp2}, {lblSupport, imgSupport}, {lblAbout, imgAbout}}) {
-        x -= 60;
+        x -= S(60);
         MoveControl(label, x, y);
-        x -= 20;
+        x -= S(20);
         MoveControl(picture, x, y);
-        x -= 14;
+        x -= S(14);
     }
 }
 
 void MainWindow::FormResize() {
     if (!Pages[0]) return;
+    layoutDpi = dpi_;
     const auto [W, H] = ClientSize(Pages[0]);
-    const auto keepTop = [](HWND c) { return int(ControlRect(c).top); };
-    MoveControl(btnViewProgramList, W - 98, keepTop(btnViewProgramList));
-    MoveControl(btnFixNow, W - 214, H - 72);
-    MoveControl(btnUninstallProgram, W - 132, H - 86);
-    MoveControl(btnDeleteProgram, W - 132, H - 50);
-    MoveControl(btnRestoreBackup, W - 134, H - 40);
-    MoveControl(btnDeleteBackup, W - 268, H - 40);
-    MoveControl(btnBackupNow, W - 267, keepTop(btnBackupNow));
-    MoveControl(btnRestoreNow, W - 136, keepTop(btnRestoreNow));
+    const auto keepTop = [](HWND c) { return MulDiv(ControlRect(c).top, int(kDefaultDpi), int(layoutDpi)); };
+    Move(btnViewProgramList, W - 98, keepTop(btnViewProgramList));
+    Move(btnFixNow, W - 214, H - 72);
+    Move(btnUninstallProgram, W - 132, H - 86);
+    Move(btnDeleteProgram, W - 132, H - 50);
+    Move(btnRestoreBackup, W - 134, H - 40);
+    Move(btnDeleteBackup, W - 268, H - 40);
+    Move(btnBackupNow, W - 267, keepTop(btnBackupNow));
+    Move(btnRestoreNow, W - 136, keepTop(btnRestoreNow));
     // The lists take the room the window gives them; the details stay below the program list.
-    MoveControl(detailsPanel_, 10, H - 182);
-    SetWindowPos(UninstallList, nullptr, 0, 0, W > 20 ? W - 20 : 0, H - 230 > 40 ? H - 230 : 40,
+    Move(detailsPanel_, 10, H - 182);
+    SetWindowPos(UninstallList, nullptr, 0, 0, S(W > 20 ? W - 20 : 0), S(H - 190 - kListTop > 40 ? H - 190 - kListTop : 40),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    SetWindowPos(Backups, nullptr, 0, 0, W > 20 ? W - 20 : 0, H - 95 > 40 ? H - 95 : 40,
+    SetWindowPos(Backups, nullptr, 0, 0, S(W > 20 ? W - 20 : 0), S(H - 95 > 40 ? H - 95 : 40),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

@@ -1,5 +1,6 @@
-// The program list of the main window: filling it from the Uninstall key, the details that follow
-// the selection, the sorting by column and the support link.
+// The program list of the main window: filling it from the three Uninstall sources, the filter
+// box and the hidden entries, the details that follow the selection, the sorting by column and
+// the support link.
 #include <windows.h>
 #include <commctrl.h>
 #include <shellapi.h>
@@ -8,8 +9,11 @@
 #include "app/MainWindowColors.h"
 #include "base/AsciiText.h"
 #include "base/WebAddress.h"
+#include "inventory/DateFormat.h"
 #include "inventory/InstallCheck.h"
+#include "inventory/InstallCheckThread.h"
 #include "inventory/ProgramEntries.h"
+#include "inventory/ProgramFilter.h"
 #include "inventory/ProgramIcon.h"
 #include "win/Controls.h"
 
@@ -47,50 +51,114 @@ void MainWindow::ClearProgramRows() {
 }
 
 void MainWindow::BuildProgramList() {
-    SetVisible(imgOK, false);
-    SetVisible(imgNotOK, false);
-    for (HWND l : {lblProgName, lblLocation, lblPublisher, lblVersion, lblInstallDate, lblURL})
-        SetWindowTextString(l, "N/A");
-    SetUrlLook(false);
-    ClearProgramRows();
-    ImageList_RemoveAll(programImages_.Get());
+    if (building_) {
+        rebuildPending_ = true;
+        return;
+    }
+    building_ = true;
+    do {
+        rebuildPending_ = false;
+        SetVisible(imgOK, false);
+        SetVisible(imgNotOK, false);
+        for (HWND l : {lblProgName, lblLocation, lblPublisher, lblVersion, lblInstallDate, lblURL})
+            SetWindowTextString(l, "N/A");
+        SetUrlLook(false);
+        ClearProgramRows();
+        ImageList_RemoveAll(programImages_.Get());
+        sorted_ = false;
+
+        // The install checks run on their own thread while the entries are read, and the rows
+        // are on the screen before the checks end; the red marks follow.
+        InstallCheckThread checks;
+        ProgramEntries entries;
+        try {
+            entries = ReadProgramEntryValues(&checks);
+        } catch (...) {
+            // The list must be shown whatever the registry did; it then holds what was read.
+            checks.Close();
+        }
+        totalEntries_ = entries.Total;
+        for (ProgramRow& row : entries.Rows) {
+            auto item = std::make_unique<ProgramListItem>();
+            item->Record = std::move(row.Record);
+            item->InstallDateRaw = std::move(row.InstallDateRaw);
+            item->SubKeyName = std::move(row.SubKeyName);
+            item->DisplayIcon = std::move(row.DisplayIcon);
+            item->Hidden = row.Hidden;
+            item->FilterName = FoldForFilter(item->Record.DisplayName);
+            item->FilterPublisher = FoldForFilter(item->Record.Publisher == "N/A" ? "" : item->Record.Publisher);
+            programItems_.push_back(std::move(item));
+        }
+        ShowProgramRows();
+        UpdateWindow(UninstallList);
+
+        WaitForWorker(checks);
+        for (int row : checks.BrokenRows())
+            if (row >= 0 && size_t(row) < programItems_.size()) programItems_[size_t(row)]->Record.Broken = true;
+        ShowCounters();
+        InvalidateRect(UninstallList, nullptr, TRUE);
+    } while (rebuildPending_);
+    building_ = false;
+}
+
+void MainWindow::ShowProgramRows() {
+    const ProgramListItem* selected = SelectedProgram();
+    const std::wstring filter = FoldForFilter(GetWindowTextString(editFilter));
+    const bool showHidden = IsChecked(chkShowSystem);
 
     SendMessageA(UninstallList, WM_SETREDRAW, FALSE, 0);
-    ProgramEntries entries;
-    try {
-        entries = ReadProgramEntries();
-    } catch (...) {
-        // The batch update must end whatever the registry did; the list then stays empty.
-    }
-    for (ProgramRow& row : entries.Rows) {
-        auto item = std::make_unique<ProgramListItem>();
-        item->Record = std::move(row.Record);
-        item->InstallDateRaw = row.InstallDateRaw;
-        item->SubKeyName = row.SubKeyName;
-        item->DisplayIcon = row.DisplayIcon;
-
+    ListView_DeleteAllItems(UninstallList);
+    int selectedRow = -1;
+    for (const auto& item : programItems_) {
+        if (item->Hidden && !showHidden) continue;
+        if (!MatchesFilter(filter, item->FilterName, item->FilterPublisher)) continue;
         LVITEMA lv{};
         lv.mask = LVIF_TEXT | LVIF_PARAM | LVIF_IMAGE;
         lv.iItem = ListView_GetItemCount(UninstallList);
-        lv.pszText = const_cast<char*>(row.Caption.c_str());
+        lv.pszText = const_cast<char*>(item->Record.DisplayName.c_str());
         lv.lParam = reinterpret_cast<LPARAM>(item.get());
         lv.iImage = I_IMAGECALLBACK;
         const int index = ListView_InsertItem(UninstallList, &lv);
         if (index < 0) continue;
-        SetSubItem(UninstallList, index, 1, row.UninstallCommand);
-        SetSubItem(UninstallList, index, 2, row.InstallDateLong);
-        programItems_.push_back(std::move(item));
+        SetSubItem(UninstallList, index, 1, item->Record.UninstallString);
+        SetSubItem(UninstallList, index, 2, FormatDateLong(item->InstallDateRaw));
+        if (item.get() == selected) selectedRow = index;
     }
-
-    SetWindowTextString(lblTotal, TotalText(entries.Total));
-    SetWindowTextString(lblInvalid, InvalidText(entries.Broken));
-    SetWindowTextString(lblCorrect, CorrectText(entries.Total, entries.Broken));
-    SetWindowTextString(lblWarning, WarningText(entries.Broken));
-    for (HWND c : {lblWarning, shapeWarn, panelWarn, btnFixNow}) SetVisible(c, entries.Broken > 0);
-
+    // The rows come in the order of the last sort the user chose.
+    if (sorted_) {
+        SortContext context{this, SortColumn};
+        ListView_SortItems(UninstallList, CompareRows, reinterpret_cast<LPARAM>(&context));
+        if (selected) {
+            LVFINDINFOA find{};
+            find.flags = LVFI_PARAM;
+            find.lParam = reinterpret_cast<LPARAM>(selected);
+            selectedRow = ListView_FindItem(UninstallList, -1, &find);
+        }
+    }
+    if (selectedRow >= 0) {
+        ListView_SetItemState(UninstallList, selectedRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        ListView_EnsureVisible(UninstallList, selectedRow, FALSE);
+    }
+    ShowCounters();
     SendMessageA(UninstallList, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(UninstallList, nullptr, TRUE);
 }
+
+// Every entry counts, whatever the filter shows; hidden entries only while they are listed.
+void MainWindow::ShowCounters() {
+    const bool showHidden = IsChecked(chkShowSystem);
+    int broken = 0;
+    for (const auto& item : programItems_)
+        if (item->Record.Broken && (showHidden || !item->Hidden)) ++broken;
+    SetWindowTextString(lblTotal, TotalText(totalEntries_));
+    SetWindowTextString(lblInvalid, InvalidText(broken));
+    SetWindowTextString(lblCorrect, CorrectText(totalEntries_, broken));
+    SetWindowTextString(lblWarning, WarningText(broken));
+    for (HWND c : {lblWarning, shapeWarn, panelWarn, btnFixNow}) SetVisible(c, broken > 0);
+}
+
+void MainWindow::editFilterChange() { ShowProgramRows(); }
+void MainWindow::chkShowSystemClick() { ShowProgramRows(); }
 
 int MainWindow::ProgramImage(ProgramListItem& item) {
     if (item.ImageIndex < 0)
@@ -154,6 +222,7 @@ int MainWindow::CompareProgramRows(const ProgramListItem& a, const ProgramListIt
 void MainWindow::UninstallListColumnClick(int column) {
     if (column == SortColumn) SortAscending = !SortAscending;
     else SortColumn = column;
+    sorted_ = true;
     SortContext context{this, column};
     ListView_SortItems(UninstallList, CompareRows, reinterpret_cast<LPARAM>(&context));
 }

@@ -4,8 +4,8 @@
 
 #include "base/AsciiText.h"
 #include "inventory/CommandSearch.h"
-#include "win/EnvironmentText.h"
 #include "inventory/UninstallKey.h"
+#include "win/EnvironmentText.h"
 #include "win/FileAttributes.h"
 #include "win/RegKey.h"
 
@@ -51,7 +51,7 @@ bool IsCorrectlyInstalled(const TUninstallItemData& record) { return IsCorrectly
 
 bool IsCorrectlyInstalled(const TUninstallItemData& record, const FileProbe& probe) {
     RegKey key;
-    if (OpenUninstallSubKey(key, record.KeyPath) != ERROR_SUCCESS) return true;
+    if (OpenProgramEntry(key, record) != ERROR_SUCCESS) return true;
     std::string command;
     // A value of another type than text counts as absent, like a missing one.
     if (!key.ReadString("UninstallString", command)) return true;

@@ -6,14 +6,19 @@
 #include "inventory/InstallCheck.h"
 #include "inventory/ProgramEntries.h"
 #include "win/EnvironmentText.h"
+#include "win/RegistryView.h"
 
 namespace quelmar {
 
 OtherPrograms CollectOtherPrograms(const std::vector<TUninstallItemData>& listed, const TUninstallItemData& removed) {
     OtherPrograms others;
     for (const TUninstallItemData& program : listed) {
-        if (program.KeyRoot == removed.KeyRoot && AsciiSameText(program.KeyPath, removed.KeyPath)) continue;
-        others.AddEntry(program.KeyRoot, program.KeyPath);
+        if (program.KeyRoot == removed.KeyRoot && program.KeyView == removed.KeyView &&
+            AsciiSameText(program.KeyPath, removed.KeyPath))
+            continue;
+        // The scans read the registry in this program's own view, where an entry of the 32-bit
+        // view lies below Wow6432Node.
+        others.AddEntry(program.KeyRoot, PathInOwnView(program.KeyRoot, program.KeyPath, program.KeyView));
         others.AddName(program.DisplayName);
         if (!IsBlank(program.InstallLocation)) others.AddFolder(ExpandEnvironmentText(program.InstallLocation));
         const std::string uninstaller = ResolveModule(NormaliseUninstallCommand(program.UninstallString));

@@ -8,12 +8,13 @@
 
 namespace quelmar {
 
-// Every program of `listed` except `removed` (told apart by its entry): its Uninstall entry, its
+// Every program of `listed` except `removed` (told apart by its entry: source and key path, so a
+// namesake in another source is another program): its Uninstall entry, its
 // install folder (InstallLocation, %NAME% expanded), the folder of its uninstaller (the file its
 // UninstallString names) and its display name.
 OtherPrograms CollectOtherPrograms(const std::vector<TUninstallItemData>& listed, const TUninstallItemData& removed);
 
-// The same for the programs the Uninstall key lists now.
+// The same for the programs the three Uninstall sources list now, hidden entries included.
 OtherPrograms CollectOtherPrograms(const TUninstallItemData& removed);
 
 }  // namespace quelmar

@@ -1,79 +1,96 @@
 #include "inventory/ProgramEntries.h"
 
 #include "inventory/DateFormat.h"
-#include "inventory/InstallCheck.h"
+#include "inventory/EntryValues.h"
+#include "inventory/InstallCheckThread.h"
 #include "inventory/UninstallKey.h"
 
 namespace quelmar {
 
 namespace {
 
-// The values of one entry. A value that is absent, unreadable or not text gives the fallback; an
-// entry that cannot be opened gives the fallbacks throughout.
-class EntryValues {
-public:
-    explicit EntryValues(const std::string& keyPath) { OpenUninstallSubKey(key_, keyPath); }
-    std::string Read(const char* name, const char* fallback) const {
-        std::string value;
-        return key_.ReadString(name, value) ? value : fallback;
-    }
-    bool TryRead(const char* name, std::string& value) const { return key_.ReadString(name, value); }
+// Windows' own list leaves these out: system components, and updates listed under the entry
+// they update.
+bool IsHiddenEntry(const EntryValues& v) {
+    return v.SystemComponent() == 1 || !v.TextOr(EntryValue::ParentKeyName, "").empty();
+}
 
-private:
-    RegKey key_;
-};
-
-}  // namespace
-
-ProgramEntries ReadProgramEntries() {
-    ProgramEntries result;
-    RegKey key;
-    if (OpenUninstallKey(key) != ERROR_SUCCESS) return result;
-    // An enumeration cut short by an error still lists the entries read before it.
+void ReadSource(const UninstallSource& source, ProgramEntries& result, InstallCheckThread* checks) {
     std::vector<std::string> names;
-    key.SubKeyNames(names);
-    key.Close();
-    result.Total = int(names.size());
-    FileProbe probe;
-    probe.CacheFolders(PathFolders());
-    probe.ListFoldersOnDemand();
+    {
+        RegKey key;
+        if (OpenUninstallKey(key, source) != ERROR_SUCCESS) return;
+        // An enumeration cut short by an error still lists the entries read before it.
+        RegKeyInfo info;
+        key.SubKeyNames(names, key.QueryInfo(info) == ERROR_SUCCESS ? info.SubKeys : MAXDWORD);
+    }
+    result.Total += int(names.size());
+    RegValueEntry scratch;
     for (const std::string& name : names) {
         if (name.empty() || HasNulCharacter(name)) continue;   // no entry can be read by such a name
         const std::string keyPath = std::string(kUninstallKey) + "\\" + name;
-        const EntryValues values(keyPath);
-        const std::string displayName = values.Read("DisplayName", "");
+        EntryValues values;
+        values.Read(source.Root, keyPath, source.View, scratch);
+        const std::string& displayName = values.Text(EntryValue::DisplayName);
         if (displayName.empty()) continue;
-        std::string command;
-        const bool hasCommand = values.TryRead("UninstallString", command);
-        std::string installDate;
-        const bool hasDate = values.TryRead("InstallDate", installDate);
+        const std::string command = values.Text(EntryValue::UninstallString);
+        const std::string& installDate = values.Text(EntryValue::InstallDate);
 
         ProgramRow row;
         row.Caption = displayName;
         row.UninstallCommand = command;
-        row.DisplayIcon = values.Read("DisplayIcon", "");
+        row.DisplayIcon = values.Text(EntryValue::DisplayIcon);
         row.InstallDateRaw = installDate;
         row.InstallDateLong = FormatDateLong(installDate);
         row.SubKeyName = name;
+        row.Hidden = IsHiddenEntry(values);
 
         TUninstallItemData& r = row.Record;
-        r.KeyRoot = HKEY_LOCAL_MACHINE;
+        r.KeyRoot = source.Root;
         r.KeyPath = keyPath;
         r.ValueName = "UninstallString";
         r.UninstallString = command;
         r.SubKeyName = name;
+        r.KeyView = source.View;
         r.DisplayName = displayName;
-        r.Publisher = values.Read("Publisher", "N/A");
-        r.DisplayVersion = values.Read("DisplayVersion", "N/A");
-        r.InstallDate = hasDate ? FormatDateShort(installDate) : "N/A";
-        r.URLInfoAbout = values.Read("URLInfoAbout", "N/A");
-        r.InstallLocation = values.Read("InstallLocation", "");
+        r.Publisher = values.TextOr(EntryValue::Publisher, "N/A");
+        r.DisplayVersion = values.TextOr(EntryValue::DisplayVersion, "N/A");
+        r.InstallDate = values.Has(EntryValue::InstallDate) ? FormatDateShort(installDate) : "N/A";
+        r.URLInfoAbout = values.TextOr(EntryValue::URLInfoAbout, "N/A");
+        r.InstallLocation = values.TextOr(EntryValue::InstallLocation, "");
         // The test of IsCorrectlyInstalled, on the value just read rather than on a second read.
-        r.Broken = hasCommand && !UninstallCommandNamesFile(command, probe);
-        if (r.Broken) ++result.Broken;
+        if (checks && values.Has(EntryValue::UninstallString)) checks->Add(int(result.Rows.size()), command);
         result.Rows.push_back(std::move(row));
     }
+}
+
+}  // namespace
+
+int ProgramEntries::BrokenCount(bool withHidden) const {
+    int broken = 0;
+    for (const ProgramRow& row : Rows)
+        if (row.Record.Broken && (withHidden || !row.Hidden)) ++broken;
+    return broken;
+}
+
+ProgramEntries ReadProgramEntryValues(InstallCheckThread* checks) {
+    ProgramEntries result;
+    for (const UninstallSource& source : kUninstallSources) ReadSource(source, result, checks);
+    if (checks) checks->Close();
     return result;
+}
+
+void MarkBrokenRows(ProgramEntries& entries, const std::vector<int>& brokenRows) {
+    for (int row : brokenRows)
+        if (row >= 0 && size_t(row) < entries.Rows.size()) entries.Rows[size_t(row)].Record.Broken = true;
+}
+
+ProgramEntries ReadProgramEntries() {
+    InstallCheckThread checks;
+    ProgramEntries entries = ReadProgramEntryValues(&checks);
+    WaitForWorker(checks);
+    MarkBrokenRows(entries, checks.BrokenRows());
+    return entries;
 }
 
 std::string TotalText(int total) { return std::to_string(total) + " TOTAL Programs Found"; }

@@ -1,6 +1,6 @@
-// ProgramEntries.h — reading the Uninstall key into the rows of the program list: one row per
-// entry with a display name, in the registry's enumeration order, with its record and the texts
-// of its columns. The window only shows what this returns.
+// ProgramEntries.h — reading the three Uninstall sources into the rows of the program list: one
+// row per entry with a display name, source by source in the registry's enumeration order, with
+// its record and the texts of its columns. The window only shows what this returns.
 #pragma once
 #include <string>
 #include <vector>
@@ -9,6 +9,8 @@
 
 namespace quelmar {
 
+class InstallCheckThread;
+
 struct ProgramRow {
     std::string Caption;          // the display name
     std::string UninstallCommand; // column "Uninstall Command"
@@ -16,16 +18,27 @@ struct ProgramRow {
     std::string InstallDateRaw;   // hidden, for sorting by date
     std::string SubKeyName;       // hidden, for removing the entry
     std::string DisplayIcon;      // the DisplayIcon value, for the row's icon
+    // An entry Windows' own list leaves out: a system component (SystemComponent = 1) or an
+    // update of another entry (it names a ParentKeyName). Listed only when the user asks.
+    bool Hidden = false;
     TUninstallItemData Record;
 };
 
 struct ProgramEntries {
     std::vector<ProgramRow> Rows;
-    int Total = 0;       // N: every subkey, also those without a display name
-    int Broken = 0;      // B: rows whose record is Broken
+    int Total = 0;       // N: every subkey of the three sources, also those without a display name
+    // B: the rows whose record is Broken; hidden rows count only when they are listed.
+    int BrokenCount(bool withHidden) const;
 };
 
+// Every source, with the install checks made (on a second thread while the entries are read).
 ProgramEntries ReadProgramEntries();
+
+// The reading alone: every record's Broken is false. Each row's uninstall command is handed to
+// `checks` (when given) as soon as the row is read, and `checks` is closed at the end.
+ProgramEntries ReadProgramEntryValues(InstallCheckThread* checks);
+// Sets Broken on the rows the checks found broken.
+void MarkBrokenRows(ProgramEntries& entries, const std::vector<int>& brokenRows);
 
 // The texts of the Welcome page's counters.
 std::string TotalText(int total);

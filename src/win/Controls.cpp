@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "win/Dpi.h"
 #include "win/WideText.h"
 
 namespace quelmar {
@@ -67,7 +68,8 @@ HFONT UiBoldFont() {
     return f;
 }
 HFONT TitleFont() {
-    static HFONT f = MakeFont(-18, FW_BOLD, false);
+    // 18 pixels at 100 %; the message font already follows the screen's scaling.
+    static HFONT f = MakeFont(-ScaleForDpi(18, SystemDpi()), FW_BOLD, false);
     return f;
 }
 HFONT UrlFont() {

@@ -48,12 +48,12 @@ LONG EnumNames(std::vector<std::string>& names, DWORD count, Call call) {
     return ERROR_SUCCESS;
 }
 
-LONG DeleteTreeAt(HKEY root, const std::string& path, int depth) {
+LONG DeleteTreeAt(HKEY root, const std::string& path, REGSAM view, int depth) {
     if (depth > kMaxRegKeyDepth) return ERROR_INVALID_NAME;
     std::vector<std::string> names;
     {
         RegKey key;
-        LONG rc = key.Open(root, path, KEY_READ);
+        LONG rc = key.Open(root, path, KEY_READ | view);
         if (rc == ERROR_FILE_NOT_FOUND) return ERROR_SUCCESS;
         if (rc != ERROR_SUCCESS) return rc;
         if ((rc = key.SubKeyNames(names)) != ERROR_SUCCESS) return rc;
@@ -63,8 +63,8 @@ LONG DeleteTreeAt(HKEY root, const std::string& path, int depth) {
     for (const std::string& name : names)
         if (name.empty() || HasNulCharacter(name)) return ERROR_INVALID_NAME;
     for (const std::string& name : names)
-        if (const LONG rc = DeleteTreeAt(root, path + "\\" + name, depth + 1)) return rc;
-    const LONG rc = RegDeleteKeyA(root, path.c_str());
+        if (const LONG rc = DeleteTreeAt(root, path + "\\" + name, view, depth + 1)) return rc;
+    const LONG rc = RegDeleteKeyExA(root, path.c_str(), view, 0);
     return rc == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : rc;
 }
 
@@ -229,9 +229,9 @@ LONG RegKey::DeleteValue(const std::string& name) {
     return RegDeleteValueA(key_, name.c_str());
 }
 
-LONG DeleteTree(HKEY root, const std::string& path) {
+LONG DeleteTree(HKEY root, const std::string& path, REGSAM view) {
     if (path.empty()) return ERROR_INVALID_PARAMETER;   // never the root itself
-    return DeleteTreeAt(root, path, 0);
+    return DeleteTreeAt(root, path, view, 0);
 }
 
 }  // namespace quelmar

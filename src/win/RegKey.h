@@ -52,7 +52,8 @@ public:
     ~RegKey() { Close(); }
 
     // Both leave the key closed on failure. `root` may be any open key; the path is below it and
-    // empty for the key itself.
+    // empty for the key itself. `access` may carry a view flag (KEY_WOW64_32KEY, KEY_WOW64_64KEY)
+    // to open the key as 32-bit or 64-bit programs see it.
     LONG Open(HKEY root, const std::string& path, REGSAM access);
     // For reading with backup semantics, which reads keys whose security would refuse a plain read
     // (with the backup privilege); a system that does not take the option on an open gets a plain
@@ -106,6 +107,8 @@ private:
 // deleted before it stay deleted. Refused: an empty path (never a root itself), and a key whose
 // subkeys include a name with a NUL character or nest deeper than kMaxRegKeyDepth
 // (ERROR_INVALID_NAME: such a key could not be named, and its deletion would reach its parent).
-LONG DeleteTree(HKEY root, const std::string& path);
+// `view` (KEY_WOW64_32KEY or KEY_WOW64_64KEY, 0 for the program's own) picks the registry view
+// the path is read in, as the same flag does in the `access` of Open.
+LONG DeleteTree(HKEY root, const std::string& path, REGSAM view = 0);
 
 }  // namespace quelmar

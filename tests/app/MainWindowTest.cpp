@@ -93,6 +93,7 @@ TEST(MainWindow, DefaultSettingsWithoutFormStateFile) {
     EXPECT_TRUE(IsChecked(ui->chkAutoUpdate));
     EXPECT_FALSE(IsChecked(ui->chkRegBackup));
     EXPECT_TRUE(IsChecked(ui->chkReview));
+    EXPECT_FALSE(IsChecked(ui->chkShowSystem));
     EXPECT_EQ(GetWindowTextString(ui->editDir), ExecutableFolder() + "Backups");
     EXPECT_EQ(form.ActivePage(), kScanPage);
     EXPECT_TRUE(IsChecked(ui->btnPrograms));
@@ -116,13 +117,15 @@ TEST(MainWindow, SettingsSurviveARestart) {
         SetChecked(ui->chkRegBackup, true);
         SetChecked(ui->chkReview, false);
         SetWindowTextString(ui->editDir, "C:\\No Such Folder\\Reg");
+        SetChecked(ui->chkShowSystem, true);
         form.Close();
     }
     WritePrivateProfileStringA(nullptr, nullptr, nullptr, kFormStateFile);
     const std::string text = ReadWholeFile(kept.FormStatePath());
     for (const char* line : {"[TQuelmarMainForm]", "radioLight_Checked=False", "radioOptimum_Checked=True",
                              "chkAutoUpdate_Checked=False", "chkRegBackup_Checked=True", "chkReview_Checked=False",
-                             "editDir_Text=C:\\No Such Folder\\Reg", "radioStandard_Checked=False"})
+                             "editDir_Text=C:\\No Such Folder\\Reg", "radioStandard_Checked=False",
+                             "chkShowSystem_Checked=True"})
         EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
 
     MainWindow again;
@@ -135,6 +138,7 @@ TEST(MainWindow, SettingsSurviveARestart) {
     EXPECT_TRUE(IsChecked(uiAgain->chkRegBackup));
     EXPECT_FALSE(IsChecked(uiAgain->chkReview));
     EXPECT_EQ(GetWindowTextString(uiAgain->editDir), "C:\\No Such Folder\\Reg") << "kept although it does not exist";
+    EXPECT_TRUE(IsChecked(uiAgain->chkShowSystem));
 }
 
 TEST(MainWindow, FirstRunIsRecordedOnce) {

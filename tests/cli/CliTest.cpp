@@ -79,7 +79,6 @@ TEST(CliList, ListsTheSeededEntriesWithTheWindowsRules) {
     EXPECT_EQ(b->Version, std::nullopt);
     EXPECT_EQ(b->InstallDate, std::nullopt);
     EXPECT_EQ(Find(programs, nameless.SubKey()), nullptr) << "the window lists no entry without a name";
-    EXPECT_EQ(ListedPrograms(true).size(), programs.size()) << "nothing is hidden yet";
 
     const Result json = RunCommand({"list", "--json"});
     EXPECT_EQ(json.code, 0);
@@ -93,6 +92,26 @@ TEST(CliList, ListsTheSeededEntriesWithTheWindowsRules) {
     const Result text = RunCommand({"list", "--all"});
     EXPECT_EQ(text.code, 0);
     EXPECT_NE(text.out.find(f->Name + "\n  Publisher:           Acme \"Q\"\n"), std::string::npos) << text.out;
+}
+
+TEST(CliList, EverySourceAndTheHiddenEntriesWithAll) {
+    const std::string shared = UniqueName("QmCliTwice");
+    SeededUninstallEntry machine32(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, shared, {{"DisplayName", "Cli 32"}});
+    SeededUninstallEntry user(HKEY_CURRENT_USER, KEY_WOW64_64KEY, shared, {{"DisplayName", "Cli user"}});
+    SeededUninstallEntry update(UniqueName("QmCliUpdate"), {{"DisplayName", "Cli update"}, {"ParentKeyName", "Acme"}});
+
+    const std::vector<ListedProgram> programs = ListedPrograms(false);
+    int twice = 0;
+    for (const ListedProgram& p : programs) {
+        if (p.SubKey != shared) continue;
+        ++twice;
+        EXPECT_EQ(p.Source, p.Name == "Cli 32" ? "machine32" : "user") << p.Name;
+    }
+    EXPECT_EQ(twice, 2) << "one subkey name, two sources, two programs";
+    EXPECT_EQ(Find(programs, update.SubKey()), nullptr) << "an update of another entry is hidden";
+    const std::vector<ListedProgram> all = ListedPrograms(true);
+    ASSERT_NE(Find(all, update.SubKey()), nullptr) << "--all shows it";
+    EXPECT_EQ(Find(all, update.SubKey())->Source, "machine");
 }
 
 TEST(CliUsage, ExitCodesAndALineOnStandardErrorForEveryFailure) {

@@ -50,7 +50,7 @@ TEST(ReadProgramEntries, RowsRecordsAndCounters) {
 
     const ProgramEntries e = ReadProgramEntries();
     EXPECT_EQ(e.Total, before.Total + 7) << "entries without a display name are counted too";
-    EXPECT_EQ(e.Broken, before.Broken + 2);
+    EXPECT_EQ(e.BrokenCount(true), before.BrokenCount(true) + 2);
     EXPECT_EQ(e.Rows.size(), before.Rows.size() + 5);
     EXPECT_EQ(FindRow(e, nameless.SubKey()), nullptr);
     EXPECT_EQ(FindRow(e, emptyName.SubKey()), nullptr);

@@ -1,12 +1,16 @@
 // The Uninstall-key monitor, on a key of its own: a change in the subtree sends one message, a
-// missing key sends nothing, and a termination request ends the thread without a change.
+// burst of changes one message, a missing key nothing until it appears, and a termination request
+// ends the thread without a change; on the three real Uninstall sources, a change in each is seen
+// by the watch of that source alone.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "inventory/ProgramRecord.h"
 #include "inventory/RegMonitorThread.h"
+#include "inventory/UninstallKey.h"
 #include "support/TestSupport.h"
 #include "win/MessagePump.h"
 #include "win/MessageWindow.h"
@@ -43,11 +47,11 @@ private:
                           }};
 };
 
-std::shared_ptr<TRegMonitorThread> StartMonitor(HWND window, const std::string& key) {
+std::shared_ptr<TRegMonitorThread> StartMonitor(HWND window, const std::string& key, HKEY root = HKEY_CURRENT_USER,
+                                                REGSAM view = 0) {
     auto monitor = std::make_shared<TRegMonitorThread>();
     monitor->NotifyWindow = window;
-    monitor->MonitoredRoot = HKEY_CURRENT_USER;
-    monitor->MonitoredKey = key;
+    monitor->Watch(root, key, view);
     monitor->Resume();
     return monitor;
 }
@@ -84,9 +88,67 @@ TEST(RegMonitor, ChangeInTheSubtreeSendsTheMessage) {
     DeleteTree(HKEY_CURRENT_USER, key);
 }
 
-TEST(RegMonitor, MissingKeyEndsTheThreadQuietly) {
+TEST(RegMonitor, BurstOfChangesSendsOneMessage) {
+    const std::string key = "Software\\QuelmarTests\\" + UniqueName("Burst");
+    TempRegKey watched(HKEY_CURRENT_USER, key);
     MessageCounter counter;
-    auto monitor = StartMonitor(counter.Handle(), "Software\\QuelmarTests\\" + UniqueName("NoSuchKey"));
+    auto monitor = StartMonitor(counter.Handle(), key);
+    Sleep(200);
+    {
+        // An installer writing an entry value by value.
+        RegKey entry;
+        entry.Create(HKEY_CURRENT_USER, key + "\\Entry");
+        for (int i = 0; i < 20; ++i) entry.WriteString("Value" + std::to_string(i), "x");
+    }
+    ASSERT_TRUE(counter.WaitFor(1, 5000));
+    EXPECT_FALSE(counter.WaitFor(2, 500)) << "one burst, one rebuild";
+    monitor->Terminate();
+}
+
+TEST(RegMonitor, MissingKeyIsWaitedFor) {
+    const std::string parent = "Software\\QuelmarTests\\" + UniqueName("Parent");
+    TempRegKey parentKey(HKEY_CURRENT_USER, parent);
+    MessageCounter counter;
+    auto monitor = StartMonitor(counter.Handle(), parent + "\\Later");
+    Sleep(200);
+    {
+        RegKey other;
+        other.Create(HKEY_CURRENT_USER, parent + "\\Other");
+    }
+    EXPECT_FALSE(counter.WaitFor(1, 500)) << "a sibling of the watched key is no change of it";
+    {
+        RegKey later;
+        later.Create(HKEY_CURRENT_USER, parent + "\\Later");
+    }
+    ASSERT_TRUE(counter.WaitFor(1, 5000)) << "the key's appearance is a change";
+    {
+        RegKey entry;
+        entry.Create(HKEY_CURRENT_USER, parent + "\\Later\\Entry");
+    }
+    EXPECT_TRUE(counter.WaitFor(2, 5000)) << "and from then on the key itself is watched";
+    monitor->Terminate();
     EXPECT_TRUE(WaitFinished(*monitor, 5000));
-    EXPECT_FALSE(counter.WaitFor(1, 300));
+}
+
+TEST(RegMonitor, EachSourceIsWatchedInItsOwnView) {
+    for (const UninstallSource& source : kUninstallSources) {
+        SCOPED_TRACE(source.Name);
+        RegKey uninstall;
+        ASSERT_EQ(uninstall.Create(source.Root, kUninstallKey, KEY_ALL_ACCESS | source.View), ERROR_SUCCESS);
+        MessageCounter counter;
+        auto monitor = StartMonitor(counter.Handle(), kUninstallKey, source.Root, source.View);
+        Sleep(200);
+        {
+            SeededUninstallEntry entry(source.Root, source.View, UniqueName("QmWatched"), {{"DisplayName", "Watched"}});
+            ASSERT_TRUE(counter.WaitFor(1, 5000)) << "a new entry in the source";
+        }
+        ASSERT_TRUE(counter.WaitFor(2, 5000)) << "its removal";
+        if (source.View == KEY_WOW64_64KEY && source.Root == HKEY_LOCAL_MACHINE) {
+            SeededUninstallEntry other(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, UniqueName("QmOtherView"),
+                                       {{"DisplayName", "Other view"}});
+            EXPECT_FALSE(counter.WaitFor(3, 500)) << "the 32-bit view is another key";
+        }
+        monitor->Terminate();
+        EXPECT_TRUE(WaitFinished(*monitor, 5000));
+    }
 }

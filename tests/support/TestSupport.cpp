@@ -116,13 +116,22 @@ namespace {
 const char kUninstall[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 }
 
-SeededUninstallEntry::SeededUninstallEntry(const std::string& subKey, const Values& values) : subKey_(subKey) {
+SeededUninstallEntry::SeededUninstallEntry(const std::string& subKey, const Values& values)
+    : SeededUninstallEntry(HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY, subKey, values) {}
+
+SeededUninstallEntry::SeededUninstallEntry(HKEY root, REGSAM view, const std::string& subKey, const Values& values)
+    : root_(root), view_(view), subKey_(subKey) {
     RegKey key;
-    key.Create(HKEY_LOCAL_MACHINE, KeyPath());
+    key.Create(root_, KeyPath(), KEY_ALL_ACCESS | view_);
     for (const auto& [name, value] : values) key.WriteString(name, value);
 }
 
-SeededUninstallEntry::~SeededUninstallEntry() { DeleteTree(HKEY_LOCAL_MACHINE, KeyPath()); }
+SeededUninstallEntry::~SeededUninstallEntry() { DeleteTree(root_, KeyPath(), view_); }
+
+bool SeededUninstallEntry::Exists() const {
+    RegKey key;
+    return key.Open(root_, KeyPath(), KEY_READ | view_) == ERROR_SUCCESS;
+}
 
 std::string SeededUninstallEntry::KeyPath() const { return kUninstall + subKey_; }
 

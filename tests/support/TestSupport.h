@@ -66,18 +66,25 @@ std::string LinkFixture(const std::string& group);
 
 namespace quelmar::test {
 
-// An entry under the machine's Uninstall key, with text values, removed afterwards.
+// An entry under an Uninstall key, with text values, removed afterwards: the machine's in the
+// 64-bit view unless a root and view (KEY_WOW64_32KEY, KEY_WOW64_64KEY) are given.
 class SeededUninstallEntry {
 public:
     using Values = std::vector<std::pair<std::string, std::string>>;
     SeededUninstallEntry(const std::string& subKey, const Values& values);
+    SeededUninstallEntry(HKEY root, REGSAM view, const std::string& subKey, const Values& values);
     ~SeededUninstallEntry();
     SeededUninstallEntry(const SeededUninstallEntry&) = delete;
     SeededUninstallEntry& operator=(const SeededUninstallEntry&) = delete;
     const std::string& SubKey() const { return subKey_; }
-    std::string KeyPath() const;   // below HKEY_LOCAL_MACHINE
+    std::string KeyPath() const;   // below Root(), in View()
+    HKEY Root() const { return root_; }
+    REGSAM View() const { return view_; }
+    bool Exists() const;
 
 private:
+    HKEY root_ = HKEY_LOCAL_MACHINE;
+    REGSAM view_ = KEY_WOW64_64KEY;
     std::string subKey_;
 };
 

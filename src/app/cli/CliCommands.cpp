@@ -42,7 +42,8 @@ const CliCommand kCommands[] = {
     {{"list", "", 0, 0, "List the installed programs",
       "Lists every installed program with its name, publisher, version, install date, source,\n"
       "subkey name, uninstall command, and whether it is correctly installed (its uninstaller\n"
-      "still exists).",
+      "still exists). The source is machine (the machine's Uninstall key, 64-bit view), machine32\n"
+      "(its 32-bit view) or user (the current user's Uninstall key).",
       kListOptions},
      ListCommand},
     {{"uninstall", "<name|subkey>", 1, 1, "Uninstall a listed program",

@@ -4,6 +4,7 @@
 
 #include "app/cli/ConsoleOutput.h"
 #include "inventory/ProgramEntries.h"
+#include "inventory/UninstallKey.h"
 
 namespace quelmar {
 
@@ -17,15 +18,16 @@ std::optional<std::string> Present(const std::string& value, const char* absent)
 
 }  // namespace
 
-std::vector<ListedProgram> ListedPrograms(bool /*all: the list hides no entry yet*/) {
+std::vector<ListedProgram> ListedPrograms(bool all) {
     std::vector<ListedProgram> programs;
     for (const ProgramRow& row : ReadProgramEntries().Rows) {
+        if (row.Hidden && !all) continue;
         ListedProgram p;
         p.Name = Utf8FromProgramText(row.Caption);
         p.Publisher = Present(row.Record.Publisher, "N/A");
         p.Version = Present(row.Record.DisplayVersion, "N/A");
         p.InstallDate = Present(row.InstallDateRaw, "");
-        p.Source = "machine";
+        p.Source = SourceOf(row.Record).Name;
         p.SubKey = Utf8FromProgramText(row.SubKeyName);
         p.UninstallCommand = Present(row.UninstallCommand, "");
         p.CorrectlyInstalled = !row.Record.Broken;

@@ -1,0 +1,294 @@
+// The program list page of the real window: entries of the three sources with their own details,
+// the hidden entries and their setting, the filter box, the keys and the tab order.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/MainWindow.h"
+#include "support/MainWindowProbe.h"
+#include "support/TestSupport.h"
+#include "inventory/UninstallKey.h"
+#include "win/Controls.h"
+#include "win/Handle.h"
+#include "win/MessagePump.h"
+#include "win/RegKey.h"
+
+using namespace quelmar;
+using namespace quelmar::test;
+
+namespace {
+
+std::string ItemText(HWND list, int row, int column) {
+    char buf[1024] = {};
+    ListView_GetItemText(list, row, column, buf, sizeof buf);
+    return buf;
+}
+
+int RowOf(HWND list, const std::string& caption) {
+    for (int i = 0; i < ListView_GetItemCount(list); ++i)
+        if (ItemText(list, i, 0) == caption) return i;
+    return -1;
+}
+
+void SelectRow(HWND list, int row) {
+    ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+}
+
+std::string SelectedCaption(HWND list) {
+    const int row = ListView_GetNextItem(list, -1, LVNI_SELECTED);
+    return row < 0 ? "" : ItemText(list, row, 0);
+}
+
+// Holds the modifier keys down in this thread's keyboard state for one scope, as the window
+// reads them with GetKeyState.
+class ModifiersDown {
+public:
+    explicit ModifiersDown(std::initializer_list<int> keys) {
+        GetKeyboardState(saved_);
+        BYTE state[256];
+        GetKeyboardState(state);
+        for (int k : keys) state[k] = 0x80;
+        SetKeyboardState(state);
+    }
+    ~ModifiersDown() { SetKeyboardState(saved_); }
+
+private:
+    BYTE saved_[256] = {};
+};
+
+// A key press as the message loop sees it: WM_KEYDOWN (WM_SYSKEYDOWN with Alt) to `target`.
+bool PressKey(MainWindow& form, HWND target, UINT key, bool alt = false) {
+    MSG msg{};
+    msg.hwnd = target;
+    msg.message = alt ? WM_SYSKEYDOWN : WM_KEYDOWN;
+    msg.wParam = key;
+    return form.HandleShortcut(msg);
+}
+
+// Sets the filter box's text; the box sends EN_CHANGE, as typing does.
+void TypeFilter(HWND edit, const std::string& text) { SetWindowTextString(edit, text); }
+
+}  // namespace
+
+TEST(ProgramListPage, EntriesOfEverySourceWithTheirOwnDetails) {
+    TempFolder dir("sources");
+    ASSERT_TRUE(WriteFileText(dir / "u.exe", "MZ"));
+    const std::string shared = UniqueName("QmTwice");
+    SeededUninstallEntry machine(HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY, shared,
+                                 {{"DisplayName", "QmTwice 64-bit"}, {"Publisher", "Acme 64"}, {"UninstallString", dir / "u.exe"}});
+    SeededUninstallEntry machine32(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, shared,
+                                   {{"DisplayName", "QmTwice 32-bit"}, {"Publisher", "Acme 32"},
+                                    {"UninstallString", dir / "gone.exe"}, {"DisplayVersion", "3.2"}});
+    SeededUninstallEntry user(HKEY_CURRENT_USER, KEY_WOW64_64KEY, UniqueName("QmMine"),
+                              {{"DisplayName", "QmMine per-user"}, {"InstallLocation", dir.Path()}});
+    MainWindow form;
+    MainWindowProbe ui(form);
+    ASSERT_TRUE(form.Create("Quelmar.exe"));
+    HWND list = ui->UninstallList;
+
+    const struct {
+        const char* caption;
+        HKEY root;
+        REGSAM view;
+        const char* publisher;
+        bool broken;
+    } cases[] = {
+        {"QmTwice 64-bit", HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY, "Acme 64", false},
+        {"QmTwice 32-bit", HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, "Acme 32", true},
+        {"QmMine per-user", HKEY_CURRENT_USER, KEY_WOW64_64KEY, "N/A", false},
+    };
+    for (const auto& c : cases) {
+        const int row = RowOf(list, c.caption);
+        ASSERT_GE(row, 0) << c.caption;
+        const ProgramListItem* item = form.ProgramAt(row);
+        EXPECT_EQ(item->Record.KeyRoot, c.root) << c.caption;
+        EXPECT_EQ(item->Record.KeyView, c.view) << c.caption;
+        EXPECT_EQ(item->Record.Broken, c.broken) << c.caption;
+        SelectRow(list, row);
+        EXPECT_EQ(GetWindowTextString(ui->lblProgName), c.caption);
+        EXPECT_EQ(GetWindowTextString(ui->lblPublisher), c.publisher) << c.caption;
+        EXPECT_EQ(IsVisible(ui->imgNotOK), c.broken) << c.caption << ": the details re-test the entry's own source";
+    }
+    SelectRow(list, RowOf(list, "QmTwice 32-bit"));
+    EXPECT_EQ(GetWindowTextString(ui->lblVersion), "3.2");
+    SelectRow(list, RowOf(list, "QmMine per-user"));
+    EXPECT_EQ(GetWindowTextString(ui->lblLocation), dir.Path());
+}
+
+TEST(ProgramListPage, TheMonitorSeesEachSource) {
+    MainWindow form;
+    MainWindowProbe ui(form);
+    ASSERT_TRUE(form.Create("Quelmar.exe"));
+    Sleep(300);   // the monitor arms its watches on its own thread
+    for (const UninstallSource& source : kUninstallSources) {
+        SCOPED_TRACE(source.Name);
+        const std::string caption = std::string("QmMonitored ") + source.Name;
+        SeededUninstallEntry entry(source.Root, source.View, UniqueName("QmMonitored"), {{"DisplayName", caption}});
+        // The monitor's message arrives while the messages flow, and the window rebuilds.
+        const UniqueHandle never(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+        const ULONGLONG end = GetTickCount64() + 10000;
+        while (RowOf(ui->UninstallList, caption) < 0 && GetTickCount64() < end) WaitWithMessages(never.Get(), 20);
+        EXPECT_GE(RowOf(ui->UninstallList, caption), 0);
+    }
+}
+
+TEST(ProgramListPage, HiddenEntriesFollowTheSetting) {
+    SeededUninstallEntry component(UniqueName("QmComponent"), {{"DisplayName", "QmComponent"}, {"UninstallString", "C:\\gone.exe"}});
+    SeededUninstallEntry update(HKEY_CURRENT_USER, KEY_WOW64_64KEY, UniqueName("QmUpdate"),
+                                {{"DisplayName", "QmUpdate"}, {"ParentKeyName", "QmComponent"}});
+    SeededUninstallEntry shown(UniqueName("QmShown"), {{"DisplayName", "QmShown"}});
+    {
+        RegKey key;
+        ASSERT_EQ(key.Open(HKEY_LOCAL_MACHINE, component.KeyPath(), KEY_ALL_ACCESS), ERROR_SUCCESS);
+        key.WriteDword("SystemComponent", 1);
+    }
+    MainWindow form;
+    MainWindowProbe ui(form);
+    ASSERT_TRUE(form.Create("Quelmar.exe"));
+    HWND list = ui->UninstallList;
+    ASSERT_FALSE(IsChecked(ui->chkShowSystem));
+    EXPECT_GE(RowOf(list, "QmShown"), 0);
+    EXPECT_EQ(RowOf(list, "QmComponent"), -1);
+    EXPECT_EQ(RowOf(list, "QmUpdate"), -1);
+    const std::string total = GetWindowTextString(ui->lblTotal);
+    const std::string invalid = GetWindowTextString(ui->lblInvalid);
+
+    SendMessageA(ui->chkShowSystem, BM_CLICK, 0, 0);
+    ASSERT_TRUE(IsChecked(ui->chkShowSystem));
+    EXPECT_GE(RowOf(list, "QmComponent"), 0);
+    EXPECT_GE(RowOf(list, "QmUpdate"), 0);
+    EXPECT_EQ(GetWindowTextString(ui->lblTotal), total) << "every entry is counted either way";
+    EXPECT_NE(GetWindowTextString(ui->lblInvalid), invalid) << "the broken component counts once it is listed";
+
+    SendMessageA(ui->chkShowSystem, BM_CLICK, 0, 0);
+    EXPECT_EQ(RowOf(list, "QmComponent"), -1);
+    EXPECT_EQ(GetWindowTextString(ui->lblInvalid), invalid);
+}
+
+TEST(ProgramListPage, FilterNarrowsKeepsTheSelectionAndClears) {
+    SeededUninstallEntry zebra(UniqueName("QmZebra"), {{"DisplayName", "QmZebra Paint"}, {"Publisher", "Stripes Ltd"}});
+    SeededUninstallEntry other(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, UniqueName("QmOther"),
+                               {{"DisplayName", "QmOther Tool"}, {"Publisher", "\xC3\x89" "diteur Zebra"}});   // Éditeur
+    SeededUninstallEntry greek(HKEY_CURRENT_USER, KEY_WOW64_64KEY, UniqueName("QmGreek"),
+                               {{"DisplayName", "QmGreek \xCE\xA9mega"}});   // Ωmega
+    MainWindow form;
+    MainWindowProbe ui(form);
+    ASSERT_TRUE(form.Create("Quelmar.exe"));
+    HWND list = ui->UninstallList;
+    const int all = ListView_GetItemCount(list);
+    const std::string total = GetWindowTextString(ui->lblTotal);
+    SelectRow(list, RowOf(list, "QmZebra Paint"));
+
+    const struct { const char* filter; bool zebra, other, greek; } cases[] = {
+        {"zebra", true, true, false},            // name, and publisher
+        {"ZEBRA PAINT", true, false, false},     // ASCII folding
+        {"stripes", true, false, false},         // publisher only
+        {"\xC3\xA9" "diteur", false, true, false},   // "éditeur" finds "Éditeur"
+        {"\xCF\x89mega", false, false, true},    // "ωmega" finds "Ωmega"
+        {"no such program", false, false, false},
+    };
+    for (const auto& c : cases) {
+        TypeFilter(ui->editFilter, c.filter);
+        EXPECT_EQ(RowOf(list, "QmZebra Paint") >= 0, c.zebra) << c.filter;
+        EXPECT_EQ(RowOf(list, "QmOther Tool") >= 0, c.other) << c.filter;
+        EXPECT_EQ(RowOf(list, "QmGreek \xCE\xA9mega") >= 0, c.greek) << c.filter;
+        if (c.zebra) EXPECT_EQ(SelectedCaption(list), "QmZebra Paint") << c.filter << ": the selection stays";
+        EXPECT_EQ(GetWindowTextString(ui->lblTotal), total) << "the counters count every entry";
+    }
+
+    TypeFilter(ui->editFilter, "qmzebra");
+    EXPECT_EQ(SelectedCaption(list), "") << "a row filtered out loses the selection";
+    SelectRow(list, RowOf(list, "QmZebra Paint"));
+    EXPECT_TRUE(PressKey(form, ui->editFilter, VK_ESCAPE));
+    EXPECT_EQ(GetWindowTextString(ui->editFilter), "");
+    EXPECT_EQ(ListView_GetItemCount(list), all);
+    EXPECT_EQ(SelectedCaption(list), "QmZebra Paint");
+    EXPECT_FALSE(PressKey(form, ui->editFilter, VK_ESCAPE)) << "nothing left to clear";
+}
+
+TEST(ProgramListPage, KeysOfTheWindow) {
+    MainWindow form;
+    MainWindowProbe ui(form);
+    ASSERT_TRUE(form.Create("Quelmar.exe"));
+    form.Show(SW_SHOWNOACTIVATE);
+    HWND list = ui->UninstallList;
+
+    {
+        const ModifiersDown ctrl{VK_CONTROL};
+        EXPECT_TRUE(PressKey(form, list, 'F'));
+    }
+    EXPECT_EQ(GetFocus(), ui->editFilter) << "Ctrl+F";
+
+    // F5 rebuilds: an entry added since is listed.
+    SeededUninstallEntry later(HKEY_CURRENT_USER, KEY_WOW64_64KEY, UniqueName("QmLater"), {{"DisplayName", "QmLater"}});
+    EXPECT_TRUE(PressKey(form, list, VK_F5));
+    EXPECT_GE(RowOf(list, "QmLater"), 0);
+
+    EXPECT_TRUE(PressKey(form, ui->editFilter, VK_DOWN));
+    EXPECT_EQ(GetFocus(), list) << "Down from the filter box";
+    EXPECT_GE(ListView_GetNextItem(list, -1, LVNI_SELECTED), 0) << "with a row selected";
+    // Enter and Del start the buttons' flows, which ask questions; with the buttons disabled (as
+    // during an uninstall) the keys are taken and nothing starts.
+    EnableWindow(ui->btnUninstallProgram, FALSE);
+    EnableWindow(ui->btnDeleteProgram, FALSE);
+    EXPECT_TRUE(PressKey(form, list, VK_RETURN)) << "Enter on a row is the Uninstall button";
+    EXPECT_TRUE(PressKey(form, list, VK_DELETE)) << "Del on a row is the Delete button";
+    EnableWindow(ui->btnUninstallProgram, TRUE);
+    EnableWindow(ui->btnDeleteProgram, TRUE);
+    EXPECT_FALSE(PressKey(form, ui->editFilter, VK_DELETE)) << "Del in the filter box deletes text";
+
+    {
+        const ModifiersDown alt{VK_MENU};
+        EXPECT_TRUE(PressKey(form, list, 'B', true));
+        EXPECT_EQ(form.ActivePage(), kBackupsPage);
+        EXPECT_TRUE(IsChecked(ui->btnBackups));
+        EXPECT_TRUE(PressKey(form, ui->Backups, 'S', true));
+        EXPECT_EQ(form.ActivePage(), kSettingsPage);
+    }
+    EXPECT_FALSE(PressKey(form, ui->editDir, VK_RETURN)) << "the list's keys stay on its page";
+    form.DisableNavigation();
+    {
+        const ModifiersDown alt{VK_MENU};
+        PressKey(form, ui->editDir, 'P', true);
+    }
+    EXPECT_EQ(form.ActivePage(), kSettingsPage) << "no navigation while an uninstall runs";
+    form.EnableNavigation();
+    {
+        const ModifiersDown alt{VK_MENU};
+        EXPECT_TRUE(PressKey(form, ui->editDir, 'P', true));
+    }
+    EXPECT_EQ(form.ActivePage(), kScanPage);
+    EXPECT_TRUE(IsChecked(ui->btnPrograms));
+}
+
+TEST(ProgramListPage, TabOrderRunsDownEachPage) {
+    MainWindow form;
+    MainWindowProbe ui(form);
+    ASSERT_TRUE(form.Create("Quelmar.exe"));
+    form.Show(SW_SHOWNOACTIVATE);
+    const struct { void (MainWindow::*show)(); std::vector<HWND> order; } pages[] = {
+        {&MainWindow::btnProgramsClick, {ui->editFilter, ui->UninstallList, ui->btnUninstallProgram, ui->btnDeleteProgram}},
+        {&MainWindow::btnBackupsClick, {ui->Backups, ui->btnDeleteBackup, ui->btnRestoreBackup}},
+        {&MainWindow::btnSettingsClick,
+         {ui->chkAutoUpdate, ui->chkShowSystem, ui->radioLight, ui->chkRegBackup, ui->editDir, ui->btnBrowseDir,
+          ui->btnBackupNow, ui->btnRestoreNow}},
+    };
+    for (const auto& page : pages) {
+        (form.*page.show)();
+        SCOPED_TRACE(form.ActivePage());
+        for (size_t i = 0; i + 1 < page.order.size(); ++i)
+            EXPECT_EQ(GetNextDlgTabItem(form.Handle(), page.order[i], FALSE), page.order[i + 1]) << i;
+        // Past the page's last control the navigation buttons come, and never a hidden page.
+        HWND c = page.order.back();
+        bool sawNavigation = false;
+        for (int i = 0; i < 20 && c != page.order.front(); ++i) {
+            c = GetNextDlgTabItem(form.Handle(), c, FALSE);
+            sawNavigation |= c == ui->btnPrograms;
+            EXPECT_TRUE(IsWindowVisible(c)) << "a control of a hidden page";
+        }
+        EXPECT_TRUE(sawNavigation);
+    }
+}
