@@ -7,6 +7,7 @@
 #include "engine/UninstallSession.h"
 #include "engine/UserMessages.h"
 #include "win/RegKey.h"
+#include "win/RegistryView.h"
 
 namespace quelmar {
 
@@ -20,7 +21,9 @@ bool KeyIsGone(HKEY root, const std::string& path) {
 BackupResult BackUpEntry(const BackupStore& store, const TUninstallItemData& program) {
     const StringList none = StringList::SortedUnique();
     RegFindingList entry, noValues;
-    entry.AddKey(program.KeyRoot, CleanKeyPath(program.KeyPath));
+    // The backup reads and restores without a view: an entry of the 32-bit view is named by its
+    // Wow6432Node path.
+    entry.AddKey(program.KeyRoot, PathInOwnView(program.KeyRoot, CleanKeyPath(program.KeyPath), program.KeyView));
     TBackupThread backup(store, program.DisplayName, none, none, none, entry, noValues, CurrentDateTime());
     backup.Start();
     WaitForWorker(backup);
@@ -35,7 +38,8 @@ EntryRemovalOutcome RemoveProgramEntry(UninstallSession& session, const TUninsta
     if (view.Ask(ConfirmEntryRemovalQuestion(program.DisplayName)) != tmAnswerYes) return EntryRemovalOutcome::Declined;
     auto running = session.Begin();
 
-    const std::string path = CleanKeyPath(program.KeyPath);
+    // Acted on in the entry's own source: the record's root, path and view.
+    const std::string path = PathInOwnView(program.KeyRoot, CleanKeyPath(program.KeyPath), program.KeyView);
     const std::string parent = ExcludeTrailingBackslash(ExtractFilePath(path));
     // The entry is a key below the key that lists it, never that key or a root.
     RegKey holder;

@@ -49,7 +49,7 @@ const char* PhaseActivity(UninstallPhase phase) {
 std::string QuietUninstallString(const TUninstallItemData& program) {
     RegKey key;
     std::string quiet;
-    if (key.Open(program.KeyRoot, CleanKeyPath(program.KeyPath), KEY_READ) == ERROR_SUCCESS)
+    if (key.Open(program.KeyRoot, CleanKeyPath(program.KeyPath), KEY_READ | program.KeyView) == ERROR_SUCCESS)
         key.ReadString("QuietUninstallString", quiet);
     return quiet;
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/BackupRestore.h"
 #include "engine/EntryRemoval.h"
 #include "engine/UninstallSequence.h"
 #include "support/TestProgram.h"
@@ -287,4 +288,39 @@ TEST(EntryRemoval, TheEntryIsBackedUpThenRemovedWithItsSubkeys) {
     EXPECT_EQ(u.view.Titles(), (std::vector<std::string>{"Confirm Removal", "Success"}));
     EXPECT_FALSE(u.Listed(program.DisplayName + " (2)").has_value());
     EXPECT_FALSE(u.session.Busy);
+}
+
+TEST(EntryRemoval, AnEntryOfThe32BitViewIsBackedUpRemovedAndRestoredInItsOwnView) {
+    TempFolder temp("seq32");
+    const std::string name = UniqueName("Qmseq32");
+    const std::string inView = std::string(kUninstallKey) + "\\" + name;
+    {
+        RegKey entry;
+        ASSERT_EQ(entry.Create(HKEY_LOCAL_MACHINE, inView, KEY_ALL_ACCESS | KEY_WOW64_32KEY), ERROR_SUCCESS);
+        entry.WriteString("DisplayName", name + " (x86)");
+    }
+    // A same-named entry in the 64-bit view belongs to another program and stays.
+    SeededUninstallEntry twin(name, {{"DisplayName", name + " (x64)"}});
+    TUninstallItemData record;
+    record.KeyRoot = HKEY_LOCAL_MACHINE;
+    record.KeyView = KEY_WOW64_32KEY;
+    record.KeyPath = inView;
+    record.SubKeyName = name;
+    record.DisplayName = name + " (x86)";
+    const auto exists32 = [&] {
+        RegKey key;
+        return key.Open(HKEY_LOCAL_MACHINE, inView, KEY_READ | KEY_WOW64_32KEY) == ERROR_SUCCESS;
+    };
+
+    Uninstall u(temp);
+    u.view.Answers = {tmAnswerYes, tmButtonOK};
+    EXPECT_EQ(RemoveProgramEntry(u.session, record, u.setup.Store), EntryRemovalOutcome::Removed);
+    EXPECT_FALSE(exists32());
+    EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, twin.KeyPath()));
+
+    const auto folder = u.Listed(record.DisplayName);
+    ASSERT_TRUE(folder.has_value());
+    EXPECT_TRUE(RestoreBackup(u.setup.Store, record.DisplayName, *folder).Complete());
+    EXPECT_TRUE(exists32());
+    DeleteTree(HKEY_LOCAL_MACHINE, inView, KEY_WOW64_32KEY);
 }
