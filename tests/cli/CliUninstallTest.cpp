@@ -119,6 +119,17 @@ TEST(CliUninstall, EachWayItEndsHasItsExitCode) {
     std::string what;
     EXPECT_TRUE(b.AllLeftoversPresent(what)) << what;
 
+    // The warning about the system maker's programs is never answered by --yes.
+    const std::string maker = temp / UniqueName("QmclMaker");
+    ASSERT_TRUE(WriteFileText(maker + "\\readme.txt", "x"));
+    char system[MAX_PATH] = {};
+    GetSystemDirectoryA(system, MAX_PATH);
+    ASSERT_TRUE(CopyFileA((std::string(system) + "\\kernel32.dll").c_str(), (maker + "\\setup.exe").c_str(), FALSE));
+    const Ran warned = Cli({"folder-uninstall", maker, "--yes", "--no-restore-point"});
+    EXPECT_EQ(warned.code, 4) << warned.err;
+    EXPECT_NE(warned.err.find("Legitimate Applications Detected"), std::string::npos) << warned.err;
+    EXPECT_TRUE(FileExists(maker + "\\setup.exe"));
+
     const Ran refused = Cli({"folder-uninstall", "C:\\Windows", "--yes"});
     EXPECT_EQ(refused.code, 1);
     EXPECT_NE(refused.err.find("will not uninstall the folder"), std::string::npos) << refused.err;

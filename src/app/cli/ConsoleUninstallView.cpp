@@ -4,6 +4,7 @@
 
 #include "app/cli/ConsoleOutput.h"
 #include "base/AsciiText.h"
+#include "engine/FolderUninstall.h"
 
 namespace quelmar {
 
@@ -27,6 +28,13 @@ int ConsoleUninstallView::Ask(const UserQuestion& question) {
     if (!question.Content.empty()) text += question.Content + "\n";
     out_.Err(Utf8FromProgramText(text));
     if (!(question.Buttons & tmButtonYes)) return tmAnswerOK;
+    // Removing programs of the system's maker is never agreed to unattended: --yes answers the
+    // confirmation, not this warning.
+    if (options_.AssumeYes && question.Title == LegitimateApplicationsWarning().Title) {
+        out_.Err("Not confirmed by --yes; run without it to answer this question.\n");
+        declined_ = true;
+        return tmAnswerNo;
+    }
     if (Confirm("Continue?")) return tmAnswerYes;
     declined_ = true;
     return tmAnswerNo;
