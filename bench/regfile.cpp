@@ -62,6 +62,20 @@ unsigned long long FileSize(const std::string& path) {
     return (unsigned long long)a.nFileSizeHigh << 32 | a.nFileSizeLow;
 }
 
+bool SameBytes(const std::string& a, const std::string& b) {
+    auto read = [](const std::string& path) {
+        std::string text;
+        if (FILE* f = std::fopen(path.c_str(), "rb")) {
+            char buf[1 << 16];
+            for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+            std::fclose(f);
+        }
+        return text;
+    };
+    const std::string x = read(a);
+    return !x.empty() && x == read(b);
+}
+
 void PrintRow(const char* what, double regedit, double ours) {
     if (regedit < 0 || ours < 0) {
         std::printf("%-30s %12s %12s   (a run failed)\n", what, regedit < 0 ? "failed" : "", ours < 0 ? "failed" : "");
@@ -76,6 +90,26 @@ int main(int argc, char** argv) {
     // The child side: one operation, its result code as the exit code.
     if (argc == 3 && std::strcmp(argv[1], "--export-once") == 0)
         return int(quelmar::ExportKeyToFile(argv[2], HKEY_LOCAL_MACHINE, "", true));
+    if (argc == 3 && std::strcmp(argv[1], "--export-once-single") == 0)
+        return int(quelmar::ExportKeyToFileOnThreads(argv[2], HKEY_LOCAL_MACHINE, "", true, 0));
+    if (argc == 4 && std::strcmp(argv[1], "--threads-compare") == 0) {
+        // In one process, rounds alternating: the export on the calling thread and on N workers.
+        const unsigned n = unsigned(std::atoi(argv[3]));
+        double best0 = 1e9, bestN = 1e9;
+        for (int round = 0; round < 4; ++round) {
+            for (unsigned w : {0u, n}) {
+                LARGE_INTEGER f, a, b;
+                QueryPerformanceFrequency(&f);
+                QueryPerformanceCounter(&a);
+                quelmar::ExportKeyToFileOnThreads(argv[2], HKEY_LOCAL_MACHINE, "", true, w);
+                QueryPerformanceCounter(&b);
+                const double t = double(b.QuadPart - a.QuadPart) / double(f.QuadPart);
+                (w ? bestN : best0) = std::min(w ? bestN : best0, t);
+            }
+        }
+        std::printf("one thread %.3f s, %u workers %.3f s\n", best0, n, bestN);
+        return 0;
+    }
     if (argc == 3 && std::strcmp(argv[1], "--import-once") == 0) return int(quelmar::ImportRegFile(argv[2]));
 
     bool import = false;
@@ -89,11 +123,15 @@ int main(int argc, char** argv) {
     const std::string self = "\"" + OwnPath() + "\"";
     const std::string regeditFile = std::string(kFolder) + "regedit.reg";
     const std::string ourFile = std::string(kFolder) + "quelmar.reg";
+    const std::string singleFile = std::string(kFolder) + "quelmar-single.reg";
 
     const double regeditExport = Best("regedit.exe /E \"" + regeditFile + "\" HKEY_LOCAL_MACHINE", runs);
     const double ourExport = Best(self + " --export-once \"" + ourFile + "\"", runs);
+    const double singleExport = Best(self + " --export-once-single \"" + singleFile + "\"", runs);
     std::printf("%-30s %12s %12s %8s\n", "whole HKEY_LOCAL_MACHINE", "regedit (s)", "Quelmar (s)", "ratio");
     PrintRow("export", regeditExport, ourExport);
+    PrintRow("export, one thread", regeditExport, singleExport);
+    std::printf("the two exports are %s\n", SameBytes(ourFile, singleFile) ? "byte-identical" : "DIFFERENT");
     if (import) {
         const double regeditImport = Best("regedit.exe /S \"" + ourFile + "\"", runs);
         const double ourImport = Best(self + " --import-once \"" + ourFile + "\"", runs);
