@@ -16,7 +16,10 @@
 
 #include "backup/ZipError.h"
 #include "backup/ZipFolder.h"
+#include "backup/RegExport.h"
+#include "backup/RegistryArchiveName.h"
 #include "engine/RegistryBackup.h"
+#include "win/RootKeys.h"
 
 using namespace quelmar;
 using Clock = std::chrono::steady_clock;
@@ -70,6 +73,27 @@ int main(int argc, char** argv) {
         });
         std::printf("%-34s %14.2f s, %llu bytes%s\n", "whole registry (BackupWholeRegistry)", registry,
                     FileSize(backup.Archive), backup.Failures.empty() ? "" : ", with failures");
+        // The backup's parts on their own: the seven exports, then the archive of their files.
+        const std::string parts = std::string(kWork) + "parts";
+        CreateDirectoryA(parts.c_str(), nullptr);
+        std::string perRoot;
+        const double exportAll = Best(runs, [&] {
+            perRoot.clear();
+            for (const RootKeyFile& f : kRootKeyFiles) {
+                const auto start = Clock::now();
+                ExportKeyToFile(parts + "\\" + f.FileName, NameToRootKey(f.RootName), "", true);
+                char text[64];
+                std::snprintf(text, sizeof text, " %s %.2f", f.FileName,
+                              std::chrono::duration<double>(Clock::now() - start).count());
+                perRoot += text;
+            }
+        });
+        const double archiveAll = Best(runs, [&] { WriteZipOfFolder(parts + "\\parts.zip", parts,
+                                                                    [](const std::string& p) { return p.size() > 4 && p.substr(p.size() - 4) == ".reg"; }); });
+        std::printf("%-34s %14.2f s (last run:%s)\n", "  its export of the seven roots", exportAll, perRoot.c_str());
+        std::printf("%-34s %14.2f s\n", "  its archive of their files", archiveAll);
+        std::printf("  whole / slowest part: %.2fx (goal 1.2x); whole / sum of parts: %.2fx\n",
+                    registry / std::max(exportAll, archiveAll), registry / (exportAll + archiveAll));
     } catch (const RegistryBackupError& e) {
         std::printf("failed: %s\n", e.what());
         return 1;

@@ -5,8 +5,22 @@
 
 namespace quelmar {
 
-OrderedChunks::OrderedChunks(size_t parts, size_t aheadLimit)
-    : chunkArrived_(CreateEventA(nullptr, FALSE, FALSE, nullptr)), parts_(parts), aheadLimit_(aheadLimit) {}
+OrderedChunks::OrderedChunks(size_t aheadLimit)
+    : chunkArrived_(CreateEventA(nullptr, FALSE, FALSE, nullptr)), aheadLimit_(aheadLimit) {}
+
+size_t OrderedChunks::AddPart() {
+    std::lock_guard<std::mutex> guard(lock_);
+    parts_.emplace_back();
+    return parts_.size() - 1;
+}
+
+void OrderedChunks::EndParts() {
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        partsEnded_ = true;
+    }
+    SetEvent(chunkArrived_.Get());
+}
 
 bool OrderedChunks::Put(size_t part, std::string& chunk) {
     std::unique_lock<std::mutex> guard(lock_);
@@ -53,7 +67,7 @@ bool OrderedChunks::Take(std::string& chunk, DWORD& error) {
                 ++head_;
                 writerMoved_.notify_all();
             }
-            if (head_ == parts_.size()) return false;
+            if (head_ == parts_.size() && partsEnded_) return false;
         }
         if (IsMainThread()) WaitWithMessages(chunkArrived_.Get());
         else WaitForSingleObject(chunkArrived_.Get(), INFINITE);

@@ -11,7 +11,6 @@
 #include <deque>
 #include <mutex>
 #include <string>
-#include <vector>
 
 #include "win/Handle.h"
 
@@ -19,10 +18,15 @@ namespace quelmar {
 
 class OrderedChunks {
 public:
-    // `aheadLimit`: the bytes a part that is not being written yet may hold before its producer waits.
-    OrderedChunks(size_t parts, size_t aheadLimit);
+    // `aheadLimit`: the bytes a part that is not being written yet may hold before its producer
+    // waits. Parts are added as the work is cut up; EndParts says there will be no more.
+    explicit OrderedChunks(size_t aheadLimit);
     OrderedChunks(const OrderedChunks&) = delete;
     OrderedChunks& operator=(const OrderedChunks&) = delete;
+
+    // Returns the new part's number.
+    size_t AddPart();
+    void EndParts();
 
     // Producer side. Put moves the chunk in (leaving it empty) and returns false once the writer
     // has given up (Abandon): the producer then stops. Finish ends a part, with 0 or the error
@@ -49,7 +53,8 @@ private:
     mutable std::mutex lock_;
     std::condition_variable writerMoved_;   // producers ahead wait on it
     UniqueHandle chunkArrived_;             // the writer waits on it
-    std::vector<Part> parts_;
+    std::deque<Part> parts_;                // grows; its elements stay where they are
+    bool partsEnded_ = false;
     size_t head_ = 0;                       // the part being written
     size_t aheadLimit_;
     bool abandoned_ = false;

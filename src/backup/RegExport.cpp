@@ -1,9 +1,10 @@
 #include "backup/RegExport.h"
 
 #include <algorithm>
-#include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <mutex>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -24,9 +25,10 @@ namespace {
 
 // Output is written in pieces of about this size.
 constexpr size_t kFlushSize = 1 << 20;
-// A tree written by several threads is cut into parts this many levels below its start key, and a
-// part ahead of the one being written holds at most this much text before its thread waits.
-constexpr int kSplitLevels = 2;
+// A tree written by several threads is cut into parts at most this many levels below its start key
+// (and no deeper below a key with kBroadKey subkeys or more), and a part ahead of the one being written holds at most this much text before its thread waits.
+constexpr int kSplitLevels = 3;
+constexpr size_t kBroadKey = 64;
 constexpr size_t kAheadLimit = 4 << 20;
 
 // Wine opens HKLM\...\Perflib\009 as the HKEY_PERFORMANCE_TEXT pseudo-handle, on which every key
@@ -211,28 +213,70 @@ private:
 };
 
 // One part of a whole-tree export: a key's own block (key line and values), a key's whole block
-// with every key below it, a key line alone, or the error that ends the file at that point.
+// with every key below it, or the error that ends the file at that point.
 struct ExportPart {
-    enum Kind { OwnBlock, WholeBlock, KeyLineOnly, Failed } What;
-    const RegKey* Key = nullptr;   // owned by the split (or the caller, for the start key)
+    enum Kind { OwnBlock, WholeBlock, Failed } What;
+    const RegKey* Key = nullptr;   // OwnBlock: the key; WholeBlock: its parent (held by the split)
+    std::string Name;              // WholeBlock: the key's name below its parent
     std::string Path;
     int Depth = 0;
     DWORD Error = ERROR_SUCCESS;
 };
 
-// Cuts the tree below `key` into parts in the order of the file, `levels` levels deep: the keys
-// above that level give their own blocks, the keys at it their whole blocks. The keys are opened
-// here, as the single-threaded walk opens them (below the parent's handle), and held in `held`.
-// Returns false after a Failed part: nothing after it can be written.
-bool SplitTree(const RegExporter& exporter, const RegKey& key, const std::string& path, int depth, int levels,
-               std::vector<ExportPart>& parts, std::deque<RegKey>& held) {
-    if (levels == 0) {
-        parts.push_back({ExportPart::WholeBlock, &key, path, depth});
+// The parts of one export in the order of the file: the split adds them while the workers take
+// them, each part once.
+class PartQueue {
+public:
+    explicit PartQueue(OrderedChunks& chunks) : chunks_(chunks) {}
+
+    void Add(ExportPart part) {
+        std::lock_guard<std::mutex> guard(lock_);
+        chunks_.AddPart();   // numbered as this list is
+        parts_.push_back(std::move(part));
+        added_.notify_one();
+    }
+    // No more parts will come (or, with `stop`, none of the rest is wanted).
+    void End(bool stop = false) {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (!ended_) chunks_.EndParts();
+        ended_ = true;
+        stopped_ = stopped_ || stop;
+        added_.notify_all();
+    }
+    bool Stopped() const {
+        std::lock_guard<std::mutex> guard(lock_);
+        return stopped_;
+    }
+    // Waits for a part no one has taken; false once there is none left to take.
+    bool Next(size_t& index, const ExportPart*& part) {
+        std::unique_lock<std::mutex> guard(lock_);
+        added_.wait(guard, [&] { return stopped_ || ended_ || taken_ < parts_.size(); });
+        if (stopped_ || taken_ == parts_.size()) return false;
+        index = taken_++;
+        part = &parts_[index];
         return true;
     }
-    parts.push_back({ExportPart::OwnBlock, &key, path, depth});
+
+private:
+    OrderedChunks& chunks_;
+    mutable std::mutex lock_;
+    std::condition_variable added_;
+    std::deque<ExportPart> parts_;   // grows; its elements stay where they are
+    size_t taken_ = 0;
+    bool ended_ = false;
+    bool stopped_ = false;
+};
+
+// Cuts the tree below `key` into parts in the order of the file. A key above the cut gives its own
+// block, and its subkeys are cut further while `levels` lasts and the key is narrow; below the
+// cut each subkey is a whole block, opened by the worker that writes it. The keys above the cut
+// are opened here, as the single-threaded walk opens them, and held in `held`. Returns false
+// after a Failed part: nothing after it can be written.
+bool SplitTree(const RegExporter& exporter, const RegKey& key, const std::string& path, int depth, int levels,
+               PartQueue& parts, std::deque<RegKey>& held) {
+    parts.Add({ExportPart::OwnBlock, &key, std::string(), path, depth});
     auto fail = [&](LONG rc) {
-        parts.push_back({ExportPart::Failed, nullptr, std::string(), depth, DWORD(rc)});
+        parts.Add({ExportPart::Failed, nullptr, std::string(), std::string(), depth, DWORD(rc)});
         return false;
     };
     RegKeyInfo info;
@@ -242,12 +286,20 @@ bool SplitTree(const RegExporter& exporter, const RegKey& key, const std::string
     std::vector<std::string> names;
     names.reserve(info.SubKeys);
     if ((rc = key.SubKeyNames(names, info.SubKeys)) != ERROR_SUCCESS) return fail(rc);
+    // A broad key already gives parts enough; cutting into each of its many subkeys would only
+    // open them one after another here.
+    const bool cutBelow = levels > 1 && names.size() < kBroadKey;
     for (const std::string& sub : names) {
+        if (parts.Stopped()) return false;
         if (sub.empty() || HasNulCharacter(sub) || depth >= kMaxRegKeyDepth) return fail(ERROR_INVALID_NAME);
+        const std::string subPath = path + "\\" + sub;
+        if (!cutBelow) {
+            parts.Add({ExportPart::WholeBlock, &key, sub, subPath, depth + 1});
+            continue;
+        }
         RegKey& subKey = held.emplace_back();
         if ((rc = exporter.OpenForReading(subKey, key.Get(), sub)) != ERROR_SUCCESS) return fail(rc);
-        const std::string subPath = path + "\\" + sub;
-        if (IsPerformanceTextHandle(subKey.Get())) parts.push_back({ExportPart::KeyLineOnly, nullptr, subPath, depth + 1});
+        if (IsPerformanceTextHandle(subKey.Get())) parts.Add({ExportPart::WholeBlock, &key, sub, subPath, depth + 1});
         else if (!SplitTree(exporter, subKey, subPath, depth + 1, levels - 1, parts, held)) return false;
     }
     return true;
@@ -256,15 +308,15 @@ bool SplitTree(const RegExporter& exporter, const RegKey& key, const std::string
 // Writes one part with a worker's exporter into the output the exporter is set to.
 DWORD WritePart(RegExporter& exporter, BlockOutput& out, const ExportPart& part) {
     exporter.Path() = part.Path;
-    switch (part.What) {
-    case ExportPart::Failed: return part.Error;
-    case ExportPart::KeyLineOnly:
+    if (part.What == ExportPart::Failed) return part.Error;
+    if (part.What == ExportPart::OwnBlock) return exporter.WriteKeyBlock(*part.Key, part.Depth, false);
+    RegKey key;
+    if (const LONG rc = exporter.OpenForReading(key, part.Key->Get(), part.Name); rc != ERROR_SUCCESS) return DWORD(rc);
+    if (IsPerformanceTextHandle(key.Get())) {
         AppendRegKeyLine(out.Buffer(), part.Path);  // nothing to list; regedit writes it so too
         return ERROR_SUCCESS;
-    case ExportPart::OwnBlock: return exporter.WriteKeyBlock(*part.Key, part.Depth, false);
-    case ExportPart::WholeBlock: return exporter.WriteKeyBlock(*part.Key, part.Depth, true);
     }
-    return ERROR_INVALID_PARAMETER;
+    return exporter.WriteKeyBlock(key, part.Depth, true);
 }
 
 // Creates the file and writes the header; then opens the start key and sets the key path.
@@ -299,23 +351,28 @@ DWORD FinishExport(RegFileOutput& out, DWORD result, uint64_t headerLength) {
 // The blocks of the tree below the open start key, written by `workers` threads part by part while
 // the calling thread writes their text to the file in order: the same bytes as one thread writes.
 // Under Wine each registry call is a trip to the server; with several threads asking, the server
-// and the text work of the callers overlap.
+// and the text work of the callers overlap. The first worker cuts the tree into parts before it
+// takes parts itself.
 DWORD WriteTreeOnThreads(RegExporter& splitter, RegFileOutput& out, const RegKey& startKey, bool backupSemantics,
                          unsigned workers) {
-    std::vector<ExportPart> parts;
-    std::deque<RegKey> held;   // the keys the parts read; closed once every worker has ended
-    SplitTree(splitter, startKey, splitter.Path(), 0, kSplitLevels, parts, held);
-    OrderedChunks chunks(parts.size(), kAheadLimit);
-    std::atomic<size_t> next{0};
+    OrderedChunks chunks(kAheadLimit);
+    PartQueue parts(chunks);
+    std::deque<RegKey> held;   // the keys above the cut; closed once every worker has ended
+    const std::string startPath = splitter.Path();
     std::vector<std::thread> threads;
-    workers = unsigned(std::min<size_t>(workers, parts.size()));
     for (unsigned w = 0; w < workers; ++w) {
-        threads.emplace_back([&] {
+        threads.emplace_back([&, w] {
+            if (w == 0) {
+                SplitTree(splitter, startKey, startPath, 0, kSplitLevels, parts, held);
+                parts.End();
+            }
             RegExporter exporter(backupSemantics);
-            for (size_t i; (i = next++) < parts.size() && !chunks.Abandoned();) {
-                PartOutput part(chunks, i);
-                exporter.SetOutput(part);
-                part.Finish(WritePart(exporter, part, parts[i]));
+            size_t index;
+            const ExportPart* part;
+            while (parts.Next(index, part)) {
+                PartOutput output(chunks, index);
+                exporter.SetOutput(output);
+                output.Finish(WritePart(exporter, output, *part));
             }
         });
     }
@@ -328,7 +385,9 @@ DWORD WriteTreeOnThreads(RegExporter& splitter, RegFileOutput& out, const RegKey
         if ((result = out.FlushIfFull()) != ERROR_SUCCESS) break;
     }
     if (result == ERROR_SUCCESS) result = partError;
-    chunks.Abandon();   // a failure leaves parts unwritten: their workers stop
+    // A failure leaves parts unwritten: the split and the workers stop.
+    parts.End(true);
+    chunks.Abandon();
     for (std::thread& t : threads) t.join();
     return result;
 }
