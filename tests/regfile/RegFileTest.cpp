@@ -244,6 +244,14 @@ TEST_F(RegFileTest, ImportUnderOtherRoots) {
     }
 }
 
+// A key line longer than MAX_PATH units imports (the export of such a key reads back).
+TEST_F(RegFileTest, ImportOfAPathBeyondMaxPath) {
+    std::string longKey;
+    for (int i = 0; i < 255; ++i) longKey += "\xE4\xB8\xAD";
+    ASSERT_EQ(Import("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\$K\\" + longKey + "]\r\n\"v\"=\"x\"\r\n"), 0u);
+    EXPECT_EQ(Value(longKey, "v").Type, DWORD(REG_SZ));
+}
+
 TEST_F(RegFileTest, ImportDeletions) {
     SetBytes(HKEY_CURRENT_USER, Sub("Gone\\Deeper\\Deepest"), "v", REG_SZ, std::string("1") + '\0');
     SetBytes(HKEY_CURRENT_USER, Sub("Gone"), "v", REG_SZ, std::string("1") + '\0');

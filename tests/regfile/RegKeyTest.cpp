@@ -71,6 +71,22 @@ TEST(RegKey, EnumeratesNamesOfEveryLengthWhole) {
     EXPECT_EQ(text, "x");
 }
 
+// A path longer than MAX_PATH units (keys of the longest names, one below the other) is created,
+// opened and deleted like any other.
+TEST(RegKey, PathsBeyondMaxPath) {
+    TempRegKey t(HKEY_CURRENT_USER, "Software\\QuelmarTests\\" + UniqueName("longpath"));
+    const std::string longKey = Repeat("\xE4\xB8\xAD", 255);
+    const std::string path = t.Path() + "\\" + longKey + "\\" + longKey;
+    RegKey key;
+    ASSERT_EQ(key.Create(HKEY_CURRENT_USER, path), ERROR_SUCCESS);
+    key.Close();
+    EXPECT_EQ(key.Open(HKEY_CURRENT_USER, path, KEY_READ), ERROR_SUCCESS);
+    EXPECT_EQ(key.OpenForBackup(HKEY_CURRENT_USER, path), ERROR_SUCCESS);
+    key.Close();
+    EXPECT_EQ(DeleteTree(HKEY_CURRENT_USER, t.Path()), ERROR_SUCCESS);
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, t.Path()));
+}
+
 TEST(RegKey, EnumerationOfAClosedKeyReportsItsError) {
     RegKey closed;
     std::vector<std::string> names;
