@@ -72,7 +72,7 @@ void BareKeyWalk(HKEY parent, const char* sub, long& keys) {
 }
 
 // The file scan as the main window runs it: on a worker, with a status line shown on this thread.
-double TimeFileScan(const std::string& tree, size_t& found, long& shown) {
+double TimeFileScan(const std::string& tree, bool fast, size_t& found, long& shown) {
     StringList roots = StringList::SortedUnique(), terms = StringList::SortedUnique();
     StringList files = StringList::SortedUnique(), folders = StringList::SortedUnique(),
                shortcuts = StringList::SortedUnique();
@@ -83,7 +83,7 @@ double TimeFileScan(const std::string& tree, size_t& found, long& shown) {
     std::string status, label;
     shown = 0;
     TScanFilesThread scan(roots, terms, files, folders, shortcuts,
-                          ScanContext{cancel, false, status, [&] { label = status; ++shown; }});
+                          ScanContext{cancel, fast, status, [&] { label = status; ++shown; }});
     scan.WalkStandardFolders = false;
     const auto start = Clock::now();
     scan.Start();
@@ -125,22 +125,25 @@ void CompareFileScan(const std::string& tree) {
     // each figure is the best of its rounds.
     BareCount count;
     TimeBareWalk(tree, true, count);   // warms the caches for every run below
-    double bare = 1e9, bareNoAttr = 1e9, scan = 1e9;
-    size_t found = 0;
-    long shown = 0;
+    double bare = 1e9, bareNoAttr = 1e9, scan = 1e9, fastScan = 1e9;
+    size_t found = 0, fastFound = 0;
+    long shown = 0, fastShown = 0;
     for (int round = 0; round < 3; ++round) {
         bare = std::min(bare, TimeBareWalk(tree, true, count));
-        scan = std::min(scan, TimeFileScan(tree, found, shown));
+        scan = std::min(scan, TimeFileScan(tree, false, found, shown));
         bareNoAttr = std::min(bareNoAttr, TimeBareWalk(tree, false, count));
+        fastScan = std::min(fastScan, TimeFileScan(tree, true, fastFound, fastShown));
     }
     const double dir = TimeDir(tree);
 
     std::printf("tree %s: %ld files, %ld folders; best of 3 rounds\n", tree.c_str(), count.files, count.folders);
     std::printf("  %-48s %8.3f s\n", "file scan (TScanFilesThread, thorough rules)", scan);
-    std::printf("  %-48s %8.3f s\n", "bare FindFirstFile walk + attributes per entry", bare);
+    std::printf("  %-48s %8.3f s\n", "file scan (TScanFilesThread, fast rules)", fastScan);
     std::printf("  %-48s %8.3f s\n", "bare FindFirstFile walk, listing bits only", bareNoAttr);
+    std::printf("  %-48s %8.3f s\n", "bare FindFirstFile walk + attributes per entry", bare);
     std::printf("  %-48s %8.3f s\n", "cmd /c dir /s /b", dir);
-    std::printf("  scan / bare walk: %.2fx (goal 1.3x); %zu findings, %ld status calls\n", scan / bare, found, shown);
+    std::printf("  scan / bare walk (listing bits): thorough %.2fx, fast %.2fx (goal 1.2x); %zu findings, %ld status calls\n",
+                scan / bareNoAttr, fastScan / bareNoAttr, found, shown);
 }
 
 void CompareRegistryScan() {
@@ -159,6 +162,7 @@ void CompareRegistryScan() {
                 double(regKeys) / regTime, (unsigned long long)regKeys, regTime);
     std::printf("  %-48s %8.0f keys/s (%ld keys, %.3f s)\n", "bare RegEnumKeyEx/RegEnumValue walk", bareKeys / bareRegTime,
                 bareKeys, bareRegTime);
+    std::printf("  scan / bare walk: %.2fx (goal 1.2x)\n", regTime / bareRegTime);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
-// Whole-HKEY_LOCAL_MACHINE .reg export (and with --import, the import of that export) side by side
-// with Wine's regedit. Both sides run as their own processes, so start-up is in both figures, and
-// each tool runs its rounds in a block: a process of the other code page rewrites a few font values
-// at start, and the registry save that follows would land in whichever run comes next. Each figure
-// is the best of the rounds, since the machine is shared.
+// Whole-root .reg exports of HKEY_CLASSES_ROOT and HKEY_LOCAL_MACHINE, by the program's own choice of
+// threads and by the single-threaded writer (and with --import, the import of the HKEY_LOCAL_MACHINE
+// export) side by side with Wine's regedit. Both sides run as their own processes, so start-up is
+// in both figures, and each tool runs its rounds in a block: a process of the other code page
+// rewrites a few font values at start, and the registry save that follows would land in whichever
+// run comes next. Each figure is the best of the rounds, since the machine is shared.
 //   bench_regfile.exe [--import] [--runs N]
 // The import writes every exported value back: bench/regfile.sh runs it in a throw-away prefix.
 #include <windows.h>
@@ -16,6 +17,7 @@
 
 #include "backup/RegExport.h"
 #include "backup/RegImport.h"
+#include "win/RootKeys.h"
 
 namespace {
 
@@ -62,6 +64,39 @@ unsigned long long FileSize(const std::string& path) {
     return (unsigned long long)a.nFileSizeHigh << 32 | a.nFileSizeLow;
 }
 
+bool SameBytes(const std::string& a, const std::string& b) {
+    auto read = [](const std::string& path) {
+        std::string text;
+        if (FILE* f = std::fopen(path.c_str(), "rb")) {
+            char buf[1 << 16];
+            for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+            std::fclose(f);
+        }
+        return text;
+    };
+    const std::string x = read(a);
+    return !x.empty() && x == read(b);
+}
+
+// Best wall seconds of the export of `root` on 0, 1, 2 and 3 workers, alternating round by round.
+void WorkerRounds(const std::string& file, HKEY root, int runs) {
+    const unsigned counts[] = {0, 1, 2, 3};
+    double best[4] = {1e9, 1e9, 1e9, 1e9};
+    LARGE_INTEGER frequency, start, end;
+    QueryPerformanceFrequency(&frequency);
+    for (int round = 0; round < runs; ++round)
+        for (int i = 0; i < 4; ++i) {
+            QueryPerformanceCounter(&start);
+            quelmar::ExportKeyToFileOnThreads(file, root, "", true, counts[i]);
+            QueryPerformanceCounter(&end);
+            best[i] = std::min(best[i], double(end.QuadPart - start.QuadPart) / double(frequency.QuadPart));
+        }
+    std::printf("  in one process, alternating: one thread %.2f s; 1 worker %.2f s (%.2fx), 2 workers %.2f s (%.2fx), "
+                "3 workers %.2f s (%.2fx)\n", best[0], best[1], best[0] / best[1], best[2], best[0] / best[2], best[3],
+                best[0] / best[3]);
+    std::fflush(stdout);
+}
+
 void PrintRow(const char* what, double regedit, double ours) {
     if (regedit < 0 || ours < 0) {
         std::printf("%-30s %12s %12s   (a run failed)\n", what, regedit < 0 ? "failed" : "", ours < 0 ? "failed" : "");
@@ -73,10 +108,18 @@ void PrintRow(const char* what, double regedit, double ours) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The child side: one operation, its result code as the exit code.
-    if (argc == 3 && std::strcmp(argv[1], "--export-once") == 0)
-        return int(quelmar::ExportKeyToFile(argv[2], HKEY_LOCAL_MACHINE, "", true));
+    // The child side: one operation, its result code as the exit code. WORKERS: "auto" for the
+    // program's own choice, 0 for the single-threaded writer.
+    if (argc == 5 && std::strcmp(argv[1], "--export-once") == 0) {
+        const HKEY root = quelmar::NameToRootKey(argv[3]);
+        if (std::strcmp(argv[4], "auto") == 0) return int(quelmar::ExportKeyToFile(argv[2], root, "", true));
+        return int(quelmar::ExportKeyToFileOnThreads(argv[2], root, "", true, unsigned(std::atoi(argv[4]))));
+    }
     if (argc == 3 && std::strcmp(argv[1], "--import-once") == 0) return int(quelmar::ImportRegFile(argv[2]));
+    if (argc == 5 && std::strcmp(argv[1], "--worker-rounds") == 0) {
+        WorkerRounds(argv[2], quelmar::NameToRootKey(argv[3]), std::max(1, std::atoi(argv[4])));
+        return 0;
+    }
 
     bool import = false;
     int runs = 3;
@@ -89,17 +132,29 @@ int main(int argc, char** argv) {
     const std::string self = "\"" + OwnPath() + "\"";
     const std::string regeditFile = std::string(kFolder) + "regedit.reg";
     const std::string ourFile = std::string(kFolder) + "quelmar.reg";
-
-    const double regeditExport = Best("regedit.exe /E \"" + regeditFile + "\" HKEY_LOCAL_MACHINE", runs);
-    const double ourExport = Best(self + " --export-once \"" + ourFile + "\"", runs);
-    std::printf("%-30s %12s %12s %8s\n", "whole HKEY_LOCAL_MACHINE", "regedit (s)", "Quelmar (s)", "ratio");
-    PrintRow("export", regeditExport, ourExport);
+    const std::string singleFile = std::string(kFolder) + "quelmar-single.reg";
+    std::printf("%-30s %12s %12s %8s\n", "whole root", "regedit (s)", "Quelmar (s)", "ratio");
+    for (const char* root : {"HKEY_CLASSES_ROOT", "HKEY_LOCAL_MACHINE"}) {
+        const double regeditExport = Best("regedit.exe /E \"" + regeditFile + "\" " + root, runs);
+        const double ourExport = Best(self + " --export-once \"" + ourFile + "\" " + root + " auto", runs);
+        const double singleExport = Best(self + " --export-once \"" + singleFile + "\" " + root + " 0", runs);
+        std::printf("%s (goal: export 2x)\n", root);
+        PrintRow("  export", regeditExport, ourExport);
+        PrintRow("  export, one thread", regeditExport, singleExport);
+        // In one process, with rounds alternating, so that the load of a shared machine falls on
+        // every thread count alike.
+        TimedRun(self + " --worker-rounds \"" + singleFile + "\" " + root + " " + std::to_string(runs));
+        std::printf("  the two exports are %s; files: regedit %llu bytes (UTF-16LE), Quelmar %llu bytes\n",
+                    SameBytes(ourFile, singleFile) ? "byte-identical" : "DIFFERENT", FileSize(regeditFile),
+                    FileSize(ourFile));
+    }
     if (import) {
+        // The last file written is HKEY_LOCAL_MACHINE's.
         const double regeditImport = Best("regedit.exe /S \"" + ourFile + "\"", runs);
         const double ourImport = Best(self + " --import-once \"" + ourFile + "\"", runs);
-        PrintRow("import of Quelmar's export", regeditImport, ourImport);
+        std::printf("HKEY_LOCAL_MACHINE (goal: import 1.5x)\n");
+        PrintRow("  import of Quelmar's export", regeditImport, ourImport);
     }
-    std::printf("best of %d runs each; files: regedit %llu bytes (UTF-16LE), Quelmar %llu bytes\n", runs,
-                FileSize(regeditFile), FileSize(ourFile));
+    std::printf("best of %d runs each\n", runs);
     return 0;
 }

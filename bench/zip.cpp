@@ -16,7 +16,10 @@
 
 #include "backup/ZipError.h"
 #include "backup/ZipFolder.h"
+#include "backup/RegExport.h"
+#include "backup/RegistryArchiveName.h"
 #include "engine/RegistryBackup.h"
+#include "win/RootKeys.h"
 
 using namespace quelmar;
 using Clock = std::chrono::steady_clock;
@@ -63,13 +66,41 @@ int main(int argc, char** argv) {
         std::printf("%-34s %14.2f s\n", "test (TestZipFile)", test);
         std::printf("%-34s %14.2f s\n", "extract (ExtractZipToFolder)", extract);
         const std::string whole = std::string(kWork) + "whole";
+        // The whole backup and its parts on their own (the seven exports, then the archive of their
+        // files), in alternating rounds so that the load of a shared machine falls on all alike.
         RegistryBackupResult backup;
-        const double registry = Best(runs, [&] {
-            DeleteFileA(backup.Archive.c_str());
-            backup = BackupWholeRegistry(whole);
-        });
+        const std::string parts = std::string(kWork) + "parts";
+        CreateDirectoryA(parts.c_str(), nullptr);
+        std::string perRoot;
+        double registry = 1e9, exportAll = 1e9, archiveAll = 1e9;
+        for (int round = 0; round < runs; ++round) {
+            registry = std::min(registry, Best(1, [&] {
+                DeleteFileA(backup.Archive.c_str());
+                backup = BackupWholeRegistry(whole);
+            }));
+            exportAll = std::min(exportAll, Best(1, [&] {
+                perRoot.clear();
+                for (const RootKeyFile& f : kRootKeyFiles) {
+                    const auto start = Clock::now();
+                    ExportKeyToFile(parts + "\\" + f.FileName, NameToRootKey(f.RootName), "", true);
+                    char text[64];
+                    std::snprintf(text, sizeof text, " %s %.2f", f.FileName,
+                                  std::chrono::duration<double>(Clock::now() - start).count());
+                    perRoot += text;
+                }
+            }));
+            archiveAll = std::min(archiveAll, Best(1, [&] {
+                WriteZipOfFolder(parts + "\\parts.zip", parts, [](const std::string& p) {
+                    return p.size() > 4 && p.substr(p.size() - 4) == ".reg";
+                });
+            }));
+        }
         std::printf("%-34s %14.2f s, %llu bytes%s\n", "whole registry (BackupWholeRegistry)", registry,
                     FileSize(backup.Archive), backup.Failures.empty() ? "" : ", with failures");
+        std::printf("%-34s %14.2f s (last run:%s)\n", "  its export of the seven roots", exportAll, perRoot.c_str());
+        std::printf("%-34s %14.2f s\n", "  its archive of their files", archiveAll);
+        std::printf("  whole / slowest part: %.2fx (goal 1.2x); whole / sum of parts: %.2fx\n",
+                    registry / std::max(exportAll, archiveAll), registry / (exportAll + archiveAll));
     } catch (const RegistryBackupError& e) {
         std::printf("failed: %s\n", e.what());
         return 1;

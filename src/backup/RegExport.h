@@ -15,6 +15,11 @@ namespace quelmar {
 // as the same key), or the system's code when the file cannot be created or written.
 DWORD ExportKeyToFile(const std::string& fileName, HKEY rootKey, const std::string& subKey,
                       bool useRegedit4Header);
+// ExportKeyToFile with the tree below the key read by `workers` threads at once (0: on the calling
+// thread alone) while the calling thread writes the file; the file is the same, byte for byte.
+// ExportKeyToFile takes one worker per core for a whole root and none for a key below it.
+DWORD ExportKeyToFileOnThreads(const std::string& fileName, HKEY rootKey, const std::string& subKey,
+                               bool useRegedit4Header, unsigned workers);
 // Writes the key line of rootKey\subKey and its one value `valueName` (empty: the default value,
 // which may be absent). Results and failures as for ExportKeyToFile.
 DWORD ExportValueToFile(const std::string& fileName, HKEY rootKey, const std::string& subKey,

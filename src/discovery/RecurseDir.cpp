@@ -12,6 +12,24 @@ bool IsLinkAttribute(DWORD attributes) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
+// A name in the code page's text that may not lead back to the entry listed: the conversion put
+// '?' for a character it has no form for, or chose a look-alike for it.
+bool MayNotRoundTrip(const char* name) {
+    for (const char* c = name; *c; ++c)
+        if (*c == '?' || static_cast<unsigned char>(*c) >= 0x80) return true;
+    return false;
+}
+
+// The attributes that decide between file and folder. A listed name the file system cannot find
+// again by its path is treated as a file, and a link is never entered, so folders (few beside
+// the files) and names that may not round-trip are asked again by their full path; any other
+// file keeps the listing's own bits, which spares one call to the file system per file.
+DWORD FolderTestAttributes(const std::string& path, const WIN32_FIND_DATAA& entry) {
+    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !MayNotRoundTrip(entry.cFileName))
+        return entry.dwFileAttributes;
+    return GetFileAttributesA(path.c_str());
+}
+
 }  // namespace
 
 void TRecurseDir::Walk() {
@@ -41,15 +59,14 @@ void TRecurseDir::WalkFolder(const std::string& folder, int depth) {
     std::string path;
     do {
         if (Stopped) return;
-        path.assign(prefix).append(entry.cFileName);
-        // The folder test asks for the attributes of the full path, not the listing's bits: a
-        // listed name the file system cannot find again by that path is treated as a file.
-        const DWORD attributes = GetFileAttributesA(path.c_str());
+        const char* name = entry.cFileName;
+        const bool dots = name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
+        if (dots && (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+        path.assign(prefix).append(name);
+        const DWORD attributes = FolderTestAttributes(path, entry);
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
             if (Stopped) return;
-            const char* name = entry.cFileName;
-            const bool dots = name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
-            if (!RecurseSubDirs || dots) continue;
+            if (!RecurseSubDirs) continue;
             // What a junction or symbolic link holds lies elsewhere (outside the program's
             // folder, or above it, in a loop); the link itself is reported once, like a folder
             // that cannot be listed. So is a folder nested deeper than any real tree.

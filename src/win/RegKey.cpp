@@ -64,7 +64,7 @@ LONG DeleteTreeAt(HKEY root, const std::string& path, REGSAM view, int depth) {
         if (name.empty() || HasNulCharacter(name)) return ERROR_INVALID_NAME;
     for (const std::string& name : names)
         if (const LONG rc = DeleteTreeAt(root, path + "\\" + name, view, depth + 1)) return rc;
-    const LONG rc = RegDeleteKeyExA(root, path.c_str(), view, 0);
+    const LONG rc = RegDeleteKeyExW(root, ToWide(path).c_str(), view, 0);
     return rc == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : rc;
 }
 
@@ -86,7 +86,7 @@ LONG RegKey::Open(HKEY root, const std::string& path, REGSAM access) {
     Close();
     if (HasNulCharacter(path)) return ERROR_INVALID_NAME;
     HKEY k = nullptr;
-    const LONG rc = RegOpenKeyExA(root, path.c_str(), 0, access, &k);
+    const LONG rc = RegOpenKeyExW(root, ToWide(path).c_str(), 0, access, &k);
     if (rc == ERROR_SUCCESS) key_ = k;
     return rc;
 }
@@ -95,7 +95,7 @@ LONG RegKey::OpenForBackup(HKEY root, const std::string& path) {
     Close();
     if (HasNulCharacter(path)) return ERROR_INVALID_NAME;
     HKEY k = nullptr;
-    const LONG rc = RegOpenKeyExA(root, path.c_str(), REG_OPTION_BACKUP_RESTORE, KEY_READ, &k);
+    const LONG rc = RegOpenKeyExW(root, ToWide(path).c_str(), REG_OPTION_BACKUP_RESTORE, KEY_READ, &k);
     if (rc == ERROR_INVALID_PARAMETER) return Open(root, path, KEY_READ);
     if (rc == ERROR_SUCCESS) key_ = k;
     return rc;
@@ -105,7 +105,7 @@ LONG RegKey::Create(HKEY root, const std::string& path, REGSAM access, DWORD opt
     Close();
     if (HasNulCharacter(path)) return ERROR_INVALID_NAME;
     HKEY k = nullptr;
-    const LONG rc = RegCreateKeyExA(root, path.c_str(), 0, nullptr, options, access, nullptr, &k, nullptr);
+    const LONG rc = RegCreateKeyExW(root, ToWide(path).c_str(), 0, nullptr, options, access, nullptr, &k, nullptr);
     if (rc == ERROR_SUCCESS) key_ = k;
     return rc;
 }

@@ -4,7 +4,9 @@
 // here throws.
 //
 // Text is the program's (UTF-8). Everything that reports a size (names, stored data) goes through
-// the wide calls with buffers that grow until the text fits, then one conversion.
+// the wide calls with buffers that grow until the text fits, then one conversion. Key paths go
+// through the wide calls too: the A calls convert a path into a buffer of MAX_PATH units and fail
+// with ERROR_MORE_DATA on a longer one (a key of the longest name below a few others).
 //
 // A name or path that holds a NUL character is refused with ERROR_INVALID_NAME: the registry reads
 // the text up to that NUL, so it would reach another key or value (the parent key, the default

@@ -7,6 +7,7 @@
 
 #include "discovery/RecurseDir.h"
 #include "support/TestSupport.h"
+#include "win/WideText.h"
 
 using namespace quelmar;
 using quelmar::test::TempFolder;
@@ -62,6 +63,55 @@ TEST(RecurseDir, SubfoldersAreReportedTwiceAfterTheirContents) {
         "F " + d + "\\z.txt",
         "D " + d,
         "End"}));
+}
+
+// The walker decides file or folder by the listing's own bits where the name leads back to the
+// entry; the reports must stay those of a walk that asks every listed path for its attributes,
+// whatever the names hold: characters of the code page, characters it lacks (listed as '?'),
+// look-alike conversions, files and folders alike.
+static void ReferenceWalk(const std::string& folder, Events& events) {
+    WIN32_FIND_DATAA entry;
+    HANDLE h = FindFirstFileA((folder + "\\*.*").c_str(), &entry);
+    if (h == INVALID_HANDLE_VALUE) {
+        events.push_back("D " + folder);
+        return;
+    }
+    do {
+        const std::string name = entry.cFileName;
+        const std::string path = folder + "\\" + name;
+        const DWORD a = GetFileAttributesA(path.c_str());
+        if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY)) {
+            if (name == "." || name == "..") continue;
+            ReferenceWalk(path, events);
+            events.push_back("D " + path);
+        } else {
+            events.push_back("F " + path);
+        }
+    } while (FindNextFileA(h, &entry));
+    FindClose(h);
+    events.push_back("D " + folder);
+}
+
+TEST(RecurseDir, ReportsMatchAWalkThatAsksEveryEntry) {
+    TempFolder t("walk");
+    const std::wstring d = ToWide(t / "Names");
+    const wchar_t* folders[] = {L"plain", L"caf\u00e9", L"\u03a9mega \u65e5\u672c", L"\u0100lpha", L"dot.ted"};
+    const wchar_t* files[] = {L"a.txt", L"caf\u00e9.txt", L"\u03a9.dll", L"\u0100.txt", L"noext"};
+    CreateDirectoryW(d.c_str(), nullptr);
+    for (const wchar_t* f : folders) {
+        const std::wstring sub = d + L"\\" + f;
+        CreateDirectoryW(sub.c_str(), nullptr);
+        for (const wchar_t* name : files) {
+            HANDLE h = CreateFileW((sub + L"\\" + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+            ASSERT_NE(h, INVALID_HANDLE_VALUE);
+            CloseHandle(h);
+        }
+    }
+    Events expected;
+    ReferenceWalk(t / "Names", expected);
+    expected.push_back("End");
+    WalkLog log;
+    EXPECT_EQ(log.Walk(t / "Names"), expected);
 }
 
 TEST(RecurseDir, TrailingBackslashIsKeptForTheTopAndNotDoubled) {

@@ -244,6 +244,14 @@ TEST_F(RegFileTest, ImportUnderOtherRoots) {
     }
 }
 
+// A key line longer than MAX_PATH units imports (the export of such a key reads back).
+TEST_F(RegFileTest, ImportOfAPathBeyondMaxPath) {
+    std::string longKey;
+    for (int i = 0; i < 255; ++i) longKey += "\xE4\xB8\xAD";
+    ASSERT_EQ(Import("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\$K\\" + longKey + "]\r\n\"v\"=\"x\"\r\n"), 0u);
+    EXPECT_EQ(Value(longKey, "v").Type, DWORD(REG_SZ));
+}
+
 TEST_F(RegFileTest, ImportDeletions) {
     SetBytes(HKEY_CURRENT_USER, Sub("Gone\\Deeper\\Deepest"), "v", REG_SZ, std::string("1") + '\0');
     SetBytes(HKEY_CURRENT_USER, Sub("Gone"), "v", REG_SZ, std::string("1") + '\0');
@@ -356,6 +364,40 @@ protected:
 TEST_F(RegRoundTripTest, ExportDeleteImportIsByteExact) {
     ASSERT_EQ(ExportKeyToFile(File(), HKEY_CURRENT_USER, keyPath_, true), 0u);
     ExpectImportRestores(File());
+}
+
+// The export of a tree by several threads is the single-threaded writer's file, byte for byte, on a
+// tree wide and deep enough that every level of the cut into parts holds keys and values.
+TEST_F(RegRoundTripTest, ExportOnThreadsIsTheSameFile) {
+    for (int a = 0; a < 6; ++a)
+        for (int b = 0; b < 5; ++b)
+            for (int c = 0; c < 3; ++c) {
+                const std::string path = Sub("Wide\\A" + std::to_string(a) + "\\B" + std::to_string(b) + "\\C" + std::to_string(c));
+                SetBytes(HKEY_CURRENT_USER, path, "v", REG_DWORD, Bytes({a, b, c, 0}));
+                SetBytes(HKEY_CURRENT_USER, path, "s", REG_SZ, "text " + std::to_string(a * 100 + b * 10 + c) + '\0');
+            }
+    ASSERT_EQ(ExportKeyToFileOnThreads(File("single.reg"), HKEY_CURRENT_USER, keyPath_, false, 0), 0u);
+    const std::string single = ReadFileBytes(File("single.reg"));
+    ASSERT_GT(single.size(), 10000u);
+    for (unsigned workers : {1u, 2u, 3u}) {
+        ASSERT_EQ(ExportKeyToFileOnThreads(File("threads.reg"), HKEY_CURRENT_USER, keyPath_, false, workers), 0u);
+        EXPECT_EQ(ReadFileBytes(File("threads.reg")), single) << workers << " workers";
+    }
+    // A whole root goes to the threads by itself; the root here holds the test's tree.
+    ASSERT_EQ(ExportKeyToFile(File("root.reg"), HKEY_CURRENT_USER, "", false), 0u);
+    EXPECT_NE(ReadFileBytes(File("root.reg")).find(single.substr(single.find("\r\n\r\n["))), std::string::npos);
+}
+
+// An import gives the registry that Wine's regedit gives from the same file (one regedit wrote: it
+// reads a REGEDIT4 file in the code page, not as the program's text).
+TEST_F(RegRoundTripTest, ImportGivesTheRegistryRegeditGives) {
+    const std::string file = File("regedit.reg");
+    ASSERT_EQ(RunAndWait("regedit.exe /E \"" + file + "\" \"" + FullPath() + "\""), 0);
+    ASSERT_EQ(DeleteTree(HKEY_CURRENT_USER, keyPath_), ERROR_SUCCESS);
+    ASSERT_EQ(RunAndWait("regedit.exe /S \"" + file + "\""), 0);
+    const TreeSnapshot byRegedit = SnapshotTree(HKEY_CURRENT_USER, keyPath_);
+    ExpectImportRestores(file);
+    EXPECT_EQ(SnapshotTree(HKEY_CURRENT_USER, keyPath_), byRegedit);
 }
 
 TEST_F(RegRoundTripTest, FilesOfWinesRegeditImportTheSame) {

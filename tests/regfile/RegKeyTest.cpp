@@ -71,6 +71,22 @@ TEST(RegKey, EnumeratesNamesOfEveryLengthWhole) {
     EXPECT_EQ(text, "x");
 }
 
+// A path longer than MAX_PATH units (keys of the longest names, one below the other) is created,
+// opened and deleted like any other.
+TEST(RegKey, PathsBeyondMaxPath) {
+    TempRegKey t(HKEY_CURRENT_USER, "Software\\QuelmarTests\\" + UniqueName("longpath"));
+    const std::string longKey = Repeat("\xE4\xB8\xAD", 255);
+    const std::string path = t.Path() + "\\" + longKey + "\\" + longKey;
+    RegKey key;
+    ASSERT_EQ(key.Create(HKEY_CURRENT_USER, path), ERROR_SUCCESS);
+    key.Close();
+    EXPECT_EQ(key.Open(HKEY_CURRENT_USER, path, KEY_READ), ERROR_SUCCESS);
+    EXPECT_EQ(key.OpenForBackup(HKEY_CURRENT_USER, path), ERROR_SUCCESS);
+    key.Close();
+    EXPECT_EQ(DeleteTree(HKEY_CURRENT_USER, t.Path()), ERROR_SUCCESS);
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, t.Path()));
+}
+
 TEST(RegKey, EnumerationOfAClosedKeyReportsItsError) {
     RegKey closed;
     std::vector<std::string> names;
@@ -112,6 +128,17 @@ TEST(RegKey, ExportRefusesNamesWithANul) {
     EXPECT_EQ(ReadFileBytes(file), "REGEDIT4\r\n");
     EXPECT_EQ(ExportKeyToFile(file, HKEY_CURRENT_USER, t.Path() + "\\Values", true), DWORD(ERROR_INVALID_NAME));
     EXPECT_EQ(ReadFileBytes(file), "REGEDIT4\r\n");
+    // Read by threads, the tree fails alike, whether the name lies in a key the export cuts into
+    // parts at or deep inside a part.
+    SetBytes(HKEY_CURRENT_USER, t.Path() + "\\Deep\\A\\B", "b", REG_SZ, std::string("b") + '\0');
+    NulNamedKey deep(HKEY_CURRENT_USER, t.Path() + "\\Deep\\A\\B", std::wstring(L"\0acme", 5));
+    ASSERT_TRUE(deep.Made());
+    for (const std::string& below : {std::string(), std::string("\\Deep"), std::string("\\Keys")})
+        for (unsigned workers : {0u, 1u, 2u}) {
+            EXPECT_EQ(ExportKeyToFileOnThreads(file, HKEY_CURRENT_USER, t.Path() + below, true, workers),
+                      DWORD(ERROR_INVALID_NAME)) << below << ", " << workers << " workers";
+            EXPECT_EQ(ReadFileBytes(file), "REGEDIT4\r\n");
+        }
     EXPECT_EQ(ExportValueToFile(file, HKEY_CURRENT_USER, t.Path() + "\\Values", true, NulName("acme")),
               DWORD(ERROR_INVALID_NAME));
     EXPECT_EQ(ReadFileBytes(file), "REGEDIT4\r\n");
