@@ -48,23 +48,24 @@ LONG EnumNames(std::vector<std::string>& names, DWORD count, Call call) {
     return ERROR_SUCCESS;
 }
 
-LONG DeleteTreeAt(HKEY root, const std::string& path, REGSAM view, int depth) {
+// Each level is opened below its parent's open key, by its own name: a full path of long
+// non-ASCII names would overflow the narrow calls' conversion under Wine (ERROR_MORE_DATA).
+LONG DeleteTreeAt(HKEY parent, const std::string& name, REGSAM view, int depth) {
     if (depth > kMaxRegKeyDepth) return ERROR_INVALID_NAME;
+    RegKey key;
+    LONG rc = key.Open(parent, name, KEY_READ | view);
+    if (rc == ERROR_FILE_NOT_FOUND) return ERROR_SUCCESS;
+    if (rc != ERROR_SUCCESS) return rc;
     std::vector<std::string> names;
-    {
-        RegKey key;
-        LONG rc = key.Open(root, path, KEY_READ | view);
-        if (rc == ERROR_FILE_NOT_FOUND) return ERROR_SUCCESS;
-        if (rc != ERROR_SUCCESS) return rc;
-        if ((rc = key.SubKeyNames(names)) != ERROR_SUCCESS) return rc;
-    }
+    if ((rc = key.SubKeyNames(names)) != ERROR_SUCCESS) return rc;
     // Refused before anything at this level goes: such a subkey cannot be named, and its name
     // read up to the NUL is this key itself.
-    for (const std::string& name : names)
-        if (name.empty() || HasNulCharacter(name)) return ERROR_INVALID_NAME;
-    for (const std::string& name : names)
-        if (const LONG rc = DeleteTreeAt(root, path + "\\" + name, view, depth + 1)) return rc;
-    const LONG rc = RegDeleteKeyExW(root, ToWide(path).c_str(), view, 0);
+    for (const std::string& sub : names)
+        if (sub.empty() || HasNulCharacter(sub)) return ERROR_INVALID_NAME;
+    for (const std::string& sub : names)
+        if ((rc = DeleteTreeAt(key.Get(), sub, view, depth + 1)) != ERROR_SUCCESS) return rc;
+    key.Close();
+    rc = RegDeleteKeyExW(parent, ToWide(name).c_str(), view, 0);
     return rc == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : rc;
 }
 

@@ -92,7 +92,11 @@ TEST(RegMonitor, BurstOfChangesSendsOneMessage) {
     const std::string key = "Software\\QuelmarTests\\" + UniqueName("Burst");
     TempRegKey watched(HKEY_CURRENT_USER, key);
     MessageCounter counter;
-    auto monitor = StartMonitor(counter.Handle(), key);
+    auto monitor = std::make_shared<TRegMonitorThread>();
+    monitor->NotifyWindow = counter.Handle();
+    monitor->QuietMs = 500;   // a loaded machine may pause between two writes of the burst
+    monitor->Watch(HKEY_CURRENT_USER, key);
+    monitor->Resume();
     Sleep(200);
     {
         // An installer writing an entry value by value.
@@ -101,7 +105,7 @@ TEST(RegMonitor, BurstOfChangesSendsOneMessage) {
         for (int i = 0; i < 20; ++i) entry.WriteString("Value" + std::to_string(i), "x");
     }
     ASSERT_TRUE(counter.WaitFor(1, 5000));
-    EXPECT_FALSE(counter.WaitFor(2, 500)) << "one burst, one rebuild";
+    EXPECT_FALSE(counter.WaitFor(2, 1000)) << "one burst, one rebuild";
     monitor->Terminate();
 }
 

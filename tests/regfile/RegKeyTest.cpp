@@ -69,6 +69,12 @@ TEST(RegKey, EnumeratesNamesOfEveryLengthWhole) {
     std::string text;
     EXPECT_TRUE(key.ReadString(longValue, text));
     EXPECT_EQ(text, "x");
+
+    // And the deletion of the tree: the longest name goes too.
+    key.Close();
+    EXPECT_EQ(DeleteTree(HKEY_CURRENT_USER, t.Path()), ERROR_SUCCESS);
+    RegKey gone;
+    EXPECT_EQ(gone.Open(HKEY_CURRENT_USER, t.Path(), KEY_READ), ERROR_FILE_NOT_FOUND);
 }
 
 // A path longer than MAX_PATH units (keys of the longest names, one below the other) is created,

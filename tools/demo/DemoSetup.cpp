@@ -72,11 +72,16 @@ void MakeShortcut(const std::string& link, const std::string& target) {
 struct Entry {
     const char* subKey;
     std::vector<std::pair<const char*, std::string>> values;
+    // Where the entry is registered: the machine's key as 64-bit programs see it by default; a
+    // 32-bit installer writes to the 32-bit view, a per-user installer to the user's key.
+    HKEY root = HKEY_LOCAL_MACHINE;
+    REGSAM view = KEY_WOW64_64KEY;
 };
 
 void WriteEntry(const Entry& e) {
     RegKey key;
-    key.Create(HKEY_LOCAL_MACHINE, std::string("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + e.subKey);
+    key.Create(e.root, std::string("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + e.subKey,
+               KEY_ALL_ACCESS | e.view);
     for (const auto& [name, value] : e.values) key.WriteString(name, value);
 }
 
@@ -119,19 +124,21 @@ int main(int argc, char** argv) {
     WriteOwnKey(HKEY_CURRENT_USER, "Software\\Acme\\Notes", {{"LastFile", appData + "\\Acme\\Notes\\notes.db"}});
     WriteOwnKey(HKEY_LOCAL_MACHINE, "Software\\Acme\\Notes", {{"InstallPath", notes}});
 
-    // Bluefin Photo Viewer: an unquoted path with spaces and a switch.
+    // Bluefin Photo Viewer: a 32-bit program; an unquoted path with spaces and a switch.
     const std::string viewer = programFiles + "\\Bluefin Labs\\Photo Viewer\\";
     ok &= CopyDemoFile(from + "PhotoViewer.exe", viewer + "PhotoViewer.exe");
     ok &= CopyDemoFile(from + "PhotoViewerUninstall.exe", viewer + "Uninstall Viewer.exe");
     MakeShortcut(startMenu + "\\Bluefin Photo Viewer.lnk", viewer + "PhotoViewer.exe");
     WriteEntry({"Bluefin Photo Viewer_is1",
                 {{"DisplayName", "Bluefin Photo Viewer 5.0"},
-                 {"UninstallString", viewer + "Uninstall Viewer.exe /entry=Bluefin"},
+                 {"UninstallString", viewer + "Uninstall Viewer.exe /entry=Bluefin /source=machine32"},
                  {"DisplayIcon", viewer + "PhotoViewer.exe,0"},
                  {"Publisher", "Bluefin Labs"},
                  {"DisplayVersion", "5.0.2"},
                  {"InstallDate", "20251203"},
-                 {"InstallLocation", viewer}}});
+                 {"InstallLocation", viewer}},
+                HKEY_LOCAL_MACHINE,
+                KEY_WOW64_32KEY});
     WriteOwnKey(HKEY_CURRENT_USER, "Software\\Bluefin Labs\\Photo Viewer", {{"Theme", "dark"}});
 
     // Cobalt Backup Agent: the uninstaller is gone, so the entry is broken.
@@ -149,12 +156,19 @@ int main(int argc, char** argv) {
                  {"InstallLocation", cobalt}}});
     WriteOwnKey(HKEY_LOCAL_MACHINE, "Software\\Cobalt Systems\\Backup Agent", {{"Schedule", "daily"}});
 
-    // An entry removed through the system's installer, found on PATH by its first word.
+    // An entry installed for the user alone, removed through the system's installer, found on
+    // PATH by its first word; and an update of it, which the list hides unless asked.
     WriteEntry({"{0D3A9B8C-1F2E-4D5C-8B7A-6E5F4D3C2B1A}",
                 {{"DisplayName", "Delta Sync Runtime"},
                  {"UninstallString", "MsiExec.exe /X{0D3A9B8C-1F2E-4D5C-8B7A-6E5F4D3C2B1A}"},
                  {"Publisher", "Delta Works"},
-                 {"DisplayVersion", "3.2.1"}}});
+                 {"DisplayVersion", "3.2.1"}},
+                HKEY_CURRENT_USER});
+    WriteEntry({"KB3210001",
+                {{"DisplayName", "Update for Delta Sync Runtime (KB3210001)"},
+                 {"ParentKeyName", "{0D3A9B8C-1F2E-4D5C-8B7A-6E5F4D3C2B1A}"},
+                 {"Publisher", "Delta Works"}},
+                HKEY_CURRENT_USER});
 
     CoUninitialize();
     return ok ? 0 : 1;
