@@ -324,3 +324,29 @@ TEST(EntryRemoval, AnEntryOfThe32BitViewIsBackedUpRemovedAndRestoredInItsOwnView
     EXPECT_TRUE(exists32());
     DeleteTree(HKEY_LOCAL_MACHINE, inView, KEY_WOW64_32KEY);
 }
+
+TEST(UninstallSequence, APrivateLibraryOnThePathGoesWithTheProgramThatImportsIt) {
+    TempFolder temp("seqlib");
+    TestProgram program("Qmlib", temp / "done.txt");
+    // The program's own tool imports acmecore.dll, which its installer put into a folder on PATH.
+    const std::string tool = program.Folder + "\\bin\\" + program.Name + "app.exe";
+    const std::string libraries = temp / "QmSharedBin";
+    ASSERT_TRUE(WriteFileText(program.Folder + "\\bin\\tool.txt", "x"));
+    ASSERT_TRUE(WriteFileText(libraries + "\\readme.txt", "not a library"));
+    ASSERT_TRUE(CopyFileA((ProgramFolder() + "acmeapp.exe").c_str(), tool.c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA((ProgramFolder() + "acmecore.dll").c_str(), (libraries + "\\acmecore.dll").c_str(), FALSE));
+    char path[32767] = {};
+    GetEnvironmentVariableA("PATH", path, sizeof path);
+    const ScopedEnvironment onPath("PATH", libraries + ";" + path);
+    // Not the test's own folder, which holds a copy of the library too.
+    const ScopedCurrentFolder away(temp.Path());
+
+    Uninstall u(temp);
+    EXPECT_EQ(u.Run(program.Record()), UninstallOutcome::Completed);
+    EXPECT_TRUE(u.session.LibraryFindings.Contains(libraries + "\\acmecore.dll"))
+        << "found: " << u.session.LibraryFindings.Count();
+    EXPECT_FALSE(FileExists(libraries + "\\acmecore.dll")) << "backed up, then removed";
+    EXPECT_TRUE(u.session.Backup.Files.Contains(libraries + "\\acmecore.dll"));
+    EXPECT_TRUE(FileExists(libraries + "\\readme.txt"));
+    EXPECT_TRUE(FileExists(ProgramFolder() + "acmecore.dll"));
+}
