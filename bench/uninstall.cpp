@@ -18,7 +18,7 @@
 #include "support/RecordingView.h"
 #include "support/TestProgram.h"
 #include "support/TestSupport.h"
-#include "win/SpecialFolders.h"
+#include "win/ShellFolders.h"
 
 using namespace quelmar;
 using namespace quelmar::test;

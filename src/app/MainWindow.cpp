@@ -29,7 +29,7 @@
 #include "win/Dpi.h"
 #include "win/FileAttributes.h"
 #include "win/IniFile.h"
-#include "win/SpecialFolders.h"
+#include "win/ShellFolders.h"
 
 namespace quelmar {
 

@@ -8,7 +8,7 @@
 #include "discovery/ShellLink.h"
 #include "win/ComInit.h"
 #include "win/MainThreadCall.h"
-#include "win/SpecialFolders.h"
+#include "win/ShellFolders.h"
 
 namespace quelmar {
 

@@ -4,7 +4,7 @@
 
 #include "engine/SearchTerms.h"
 #include "win/RootKeys.h"
-#include "win/SpecialFolders.h"
+#include "win/ShellFolders.h"
 #include "win/TextFile.h"
 
 namespace quelmar {

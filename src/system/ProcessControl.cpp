@@ -5,7 +5,7 @@
 #include "system/ProcessList.h"
 #include "win/FileAttributes.h"
 #include "win/Handle.h"
-#include "win/SpecialFolders.h"
+#include "win/ShellFolders.h"
 #include "win/WinError.h"
 
 namespace quelmar {

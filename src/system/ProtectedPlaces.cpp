@@ -11,7 +11,7 @@
 #include "win/Handle.h"
 #include "win/ModulePath.h"
 #include "win/RegKey.h"
-#include "win/SpecialFolders.h"
+#include "win/ShellFolders.h"
 #include "win/WideText.h"
 
 namespace quelmar {

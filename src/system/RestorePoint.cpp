@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "win/SpecialFolders.h"
+#include "win/ShellFolders.h"
 
 namespace quelmar {
 

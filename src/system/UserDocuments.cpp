@@ -7,7 +7,7 @@
 #include "base/AsciiText.h"
 #include "base/PathText.h"
 #include "system/ProtectedPlaces.h"
-#include "win/SpecialFolders.h"
+#include "win/ShellFolders.h"
 
 namespace quelmar {
 

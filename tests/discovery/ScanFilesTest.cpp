@@ -16,7 +16,7 @@
 #include "discovery/ShellLink.h"
 #include "system/VersionInfo.h"
 #include "support/TestSupport.h"
-#include "win/SpecialFolders.h"
+#include "win/ShellFolders.h"
 #include "win/WideText.h"
 
 using namespace quelmar;

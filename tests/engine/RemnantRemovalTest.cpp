@@ -15,7 +15,7 @@
 #include "support/TestSupport.h"
 #include "system/ProtectedPlaces.h"
 #include "win/RegKey.h"
-#include "win/SpecialFolders.h"
+#include "win/ShellFolders.h"
 
 using namespace quelmar;
 using quelmar::test::FileExists;

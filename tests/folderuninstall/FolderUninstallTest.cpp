@@ -21,7 +21,7 @@
 #include "support/TestSupport.h"
 #include "win/Controls.h"
 #include "win/IniFile.h"
-#include "win/SpecialFolders.h"
+#include "win/ShellFolders.h"
 
 using namespace quelmar;
 using namespace quelmar::test;

@@ -15,7 +15,7 @@
 #include "support/TestSupport.h"
 #include "win/Handle.h"
 #include "win/RegKey.h"
-#include "win/SpecialFolders.h"
+#include "win/ShellFolders.h"
 #include "win/WideText.h"
 
 using namespace quelmar;

@@ -12,7 +12,7 @@
 #include "support/TestSupport.h"
 #include "system/RunProgram.h"
 #include "win/EnvironmentText.h"
-#include "win/SpecialFolders.h"
+#include "win/ShellFolders.h"
 
 namespace quelmar {
 namespace {

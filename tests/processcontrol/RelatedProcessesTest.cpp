@@ -11,7 +11,7 @@
 #include "system/ProcessList.h"
 #include "system/ProtectedPlaces.h"
 #include "system/ProtectedProcesses.h"
-#include "win/SpecialFolders.h"
+#include "win/ShellFolders.h"
 
 namespace quelmar {
 namespace {

@@ -34,7 +34,7 @@
 #include "win/ComInit.h"
 #include "win/Handle.h"
 #include "win/RegKey.h"
-#include "win/SpecialFolders.h"
+#include "win/ShellFolders.h"
 #include "win/WideText.h"
 
 using namespace quelmar;

@@ -9,7 +9,7 @@
 
 #include "engine/FindingPruning.h"
 #include "support/TestSupport.h"
-#include "win/SpecialFolders.h"
+#include "win/ShellFolders.h"
 
 using namespace quelmar;
 using namespace quelmar::test;

@@ -19,7 +19,7 @@
 #include "support/TestSupport.h"
 #include "win/Handle.h"
 #include "win/RegKey.h"
-#include "win/SpecialFolders.h"
+#include "win/ShellFolders.h"
 
 using namespace quelmar;
 using namespace quelmar::test;

@@ -7,7 +7,7 @@
 #include "support/Shortcuts.h"
 #include "support/TestSupport.h"
 #include "win/RegKey.h"
-#include "win/SpecialFolders.h"
+#include "win/ShellFolders.h"
 
 namespace quelmar::test {
 

@@ -8,7 +8,7 @@
 #include "system/ProcessList.h"
 #include "system/ProtectedPlaces.h"
 #include "win/RegKey.h"
-#include "win/SpecialFolders.h"
+#include "win/ShellFolders.h"
 
 namespace quelmar::test {
 

@@ -10,7 +10,7 @@
 #include "system/UserDocuments.h"
 #include "support/TestSupport.h"
 #include "win/ModulePath.h"
-#include "win/SpecialFolders.h"
+#include "win/ShellFolders.h"
 
 using namespace quelmar;
 using quelmar::test::TempFolder;

@@ -1,4 +1,4 @@
-#include "win/SpecialFolders.h"
+#include "win/ShellFolders.h"
 
 #include <windows.h>
 #include <shlobj.h>

@@ -1,4 +1,4 @@
-// SpecialFolders.h — where the system keeps its standard folders: Windows and system folders, the
+// ShellFolders.h — where the system keeps its standard folders: Windows and system folders, the
 // Program Files folder and the shell's special folders. Every function returns an empty text when
 // the system has no such folder.
 #pragma once
