@@ -103,7 +103,7 @@ public:
 private:
     UninstallOutcome Steps() {
         if (!MakeRestorePoint(program_.DisplayName)) return UninstallOutcome::Cancelled;
-        ProtectOtherPrograms();
+        ProtectOtherPrograms(ReadProgramRecords());
         const ProgramIdentity identity{program_.SubKeyName, program_.DisplayName, program_.InstallLocation,
                                        program_.UninstallString};
         const bool installFolderExists = !IsBlank(program_.InstallLocation) && IsExistingFolder(program_.InstallLocation);
@@ -138,8 +138,7 @@ private:
         if (makersProgram && !setup_.DryRun && view_.Ask(LegitimateApplicationsWarning()) != tmAnswerYes)
             return UninstallOutcome::Declined;
 
-        std::vector<TUninstallItemData> listed;
-        for (const ProgramRow& row : ReadProgramEntries().Rows) listed.push_back(row.Record);
+        const std::vector<TUninstallItemData> listed = ReadProgramRecords();
         const std::optional<TUninstallItemData> entry = FindFolderEntry(folder, listed);
         if (entry) program_ = *entry;
         if (!setup_.DryRun && view_.Ask(ConfirmFolderUninstallQuestion(folder)) != tmAnswerYes)
@@ -147,7 +146,7 @@ private:
 
         const std::string name = FolderNameTerm(folder);
         if (!MakeRestorePoint(FolderRestorePointLabel(name))) return UninstallOutcome::Cancelled;
-        ProtectOtherPrograms();
+        ProtectOtherPrograms(listed);
         SetFolderTermsAndRoots(session_, folder, entry ? &program_ : nullptr);
 
         // The modes only set how widely the scans look: what is found here is always removed.
@@ -168,9 +167,9 @@ private:
     }
 
     // Gathered once, now: nothing of another listed program may be found, ended or removed.
-    void ProtectOtherPrograms() {
+    void ProtectOtherPrograms(const std::vector<TUninstallItemData>& listed) {
         session_.Places = std::make_shared<const ProtectedPlaces>(
-            ProtectedPlaces::Current(CollectOtherPrograms(program_), {setup_.Store.Root()}));
+            ProtectedPlaces::Current(CollectOtherPrograms(listed, program_), {setup_.Store.Root()}));
     }
 
     // The program's own uninstaller, waited for; false when Cancel stopped the wait.

@@ -31,9 +31,7 @@ OtherPrograms CollectOtherPrograms(const std::vector<TUninstallItemData>& listed
 }
 
 OtherPrograms CollectOtherPrograms(const TUninstallItemData& removed) {
-    std::vector<TUninstallItemData> listed;
-    for (ProgramRow& row : ReadProgramEntries().Rows) listed.push_back(std::move(row.Record));
-    return CollectOtherPrograms(listed, removed);
+    return CollectOtherPrograms(ReadProgramRecords(), removed);
 }
 
 }  // namespace quelmar

@@ -85,6 +85,12 @@ void MarkBrokenRows(ProgramEntries& entries, const std::vector<int>& brokenRows)
         if (row >= 0 && size_t(row) < entries.Rows.size()) entries.Rows[size_t(row)].Record.Broken = true;
 }
 
+std::vector<TUninstallItemData> ReadProgramRecords() {
+    std::vector<TUninstallItemData> records;
+    for (ProgramRow& row : ReadProgramEntryValues(nullptr).Rows) records.push_back(std::move(row.Record));
+    return records;
+}
+
 ProgramEntries ReadProgramEntries() {
     InstallCheckThread checks;
     ProgramEntries entries = ReadProgramEntryValues(&checks);

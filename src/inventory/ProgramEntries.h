@@ -37,6 +37,9 @@ ProgramEntries ReadProgramEntries();
 // The reading alone: every record's Broken is false. Each row's uninstall command is handed to
 // `checks` (when given) as soon as the row is read, and `checks` is closed at the end.
 ProgramEntries ReadProgramEntryValues(InstallCheckThread* checks);
+// The record of every listed entry of the three sources, hidden ones included, in the list's
+// order; no install checks (every Broken is false). For the rules that look entries up.
+std::vector<TUninstallItemData> ReadProgramRecords();
 // Sets Broken on the rows the checks found broken.
 void MarkBrokenRows(ProgramEntries& entries, const std::vector<int>& brokenRows);
 

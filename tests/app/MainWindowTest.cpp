@@ -11,6 +11,7 @@
 
 #include "app/AppPaths.h"
 #include "app/MainWindow.h"
+#include "support/ListViewRows.h"
 #include "support/MainWindowProbe.h"
 #include "support/TestSupport.h"
 #include "win/Controls.h"
@@ -63,21 +64,6 @@ private:
     std::string formState_, app_, formStateText_, appText_;
 };
 
-std::string ItemText(HWND list, int row, int column) {
-    char buf[1024] = {};
-    ListView_GetItemText(list, row, column, buf, sizeof buf);
-    return buf;
-}
-
-int RowOf(HWND list, const std::string& caption) {
-    for (int i = 0; i < ListView_GetItemCount(list); ++i)
-        if (ItemText(list, i, 0) == caption) return i;
-    return -1;
-}
-
-void SelectRow(HWND list, int row) {
-    ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-}
 
 }  // namespace
 
@@ -292,8 +278,8 @@ TEST(MainWindow, ProgramListCountersAndRebuildMessage) {
     ASSERT_TRUE(form.Create("Quelmar.exe"));
     const int goodRow = RowOf(ui->UninstallList, "QmGood Program");
     ASSERT_GE(goodRow, 0);
-    EXPECT_EQ(ItemText(ui->UninstallList, goodRow, 1), dir / "u.exe");
-    EXPECT_EQ(ItemText(ui->UninstallList, goodRow, 2), "1st of December, 2009");
+    EXPECT_EQ(CellText(ui->UninstallList, goodRow, 1), dir / "u.exe");
+    EXPECT_EQ(CellText(ui->UninstallList, goodRow, 2), "1st of December, 2009");
     ASSERT_GE(RowOf(ui->UninstallList, "QmBad Program"), 0);
     EXPECT_TRUE(form.ProgramAt(RowOf(ui->UninstallList, "QmBad Program"))->Record.Broken);
     // Icons are drawn as rows are first shown; asking for a row's image draws it once.
@@ -397,7 +383,7 @@ TEST(MainWindow, SortingByColumns) {
     const auto order = [&] {
         std::vector<std::string> names;
         for (int i = 0; i < ListView_GetItemCount(ui->UninstallList); ++i) {
-            const std::string name = ItemText(ui->UninstallList, i, 0);
+            const std::string name = CellText(ui->UninstallList, i, 0);
             if (name.rfind("QmSort", 0) == 0 || name.rfind("qmsort", 0) == 0) names.push_back(name);
         }
         return names;

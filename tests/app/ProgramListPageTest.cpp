@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/MainWindow.h"
+#include "support/ListViewRows.h"
 #include "support/MainWindowProbe.h"
 #include "support/TestSupport.h"
 #include "inventory/UninstallKey.h"
@@ -21,25 +22,10 @@ using namespace quelmar::test;
 
 namespace {
 
-std::string ItemText(HWND list, int row, int column) {
-    char buf[1024] = {};
-    ListView_GetItemText(list, row, column, buf, sizeof buf);
-    return buf;
-}
-
-int RowOf(HWND list, const std::string& caption) {
-    for (int i = 0; i < ListView_GetItemCount(list); ++i)
-        if (ItemText(list, i, 0) == caption) return i;
-    return -1;
-}
-
-void SelectRow(HWND list, int row) {
-    ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-}
 
 std::string SelectedCaption(HWND list) {
     const int row = ListView_GetNextItem(list, -1, LVNI_SELECTED);
-    return row < 0 ? "" : ItemText(list, row, 0);
+    return row < 0 ? "" : CellText(list, row, 0);
 }
 
 // Holds the modifier keys down in this thread's keyboard state for one scope, as the window

@@ -14,6 +14,8 @@
 #include "app/MainWindow.h"
 #include "app/ReviewPage.h"
 #include "engine/BackupRestore.h"
+#include "support/ProgramBackups.h"
+#include "support/ListViewRows.h"
 #include "support/DialogDriver.h"
 #include "support/MainWindowProbe.h"
 #include "support/TestProgram.h"
@@ -28,27 +30,7 @@ using namespace quelmar::test;
 
 namespace {
 
-std::string CellText(HWND list, int row, int column) {
-    char buf[1024] = {};
-    ListView_GetItemText(list, row, column, buf, sizeof buf);
-    return buf;
-}
 
-int RowOf(HWND list, const std::string& text, int column = 0) {
-    for (int i = 0; i < ListView_GetItemCount(list); ++i)
-        if (CellText(list, i, column) == text) return i;
-    return -1;
-}
-
-void SelectRow(HWND list, int row) {
-    ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-}
-
-// The program's backup, listed in the program's own store, is taken away again after the test.
-void DropBackup(const std::string& name) {
-    const BackupStore store = ProgramBackupStore();
-    if (auto folder = IniFile(store.IndexFile()).ReadString("Backups", name)) DeleteBackup(store, name, *folder);
-}
 
 }  // namespace
 
@@ -113,7 +95,7 @@ TEST(UninstallWindow, UninstallReviewedOnTheReviewPageEndsOnTheSuccessPage) {
     EXPECT_FALSE(FolderExists(program.AppData));
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, "Software\\" + program.Name));
     EXPECT_TRUE(IniFile(AppIniPath()).ReadString("Backups", program.DisplayName).has_value());
-    DropBackup(program.DisplayName);
+    DropProgramBackup(program.DisplayName);
 }
 
 TEST(UninstallWindow, DeleteTakesTheEntryOffTheListAfterSavingIt) {
@@ -136,7 +118,7 @@ TEST(UninstallWindow, DeleteTakesTheEntryOffTheListAfterSavingIt) {
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, program.EntryPath));
     EXPECT_TRUE(FolderExists(program.Folder)) << "the program itself stays";
     EXPECT_TRUE(IniFile(AppIniPath()).ReadString("Backups", program.DisplayName).has_value());
-    DropBackup(program.DisplayName);
+    DropProgramBackup(program.DisplayName);
 }
 
 TEST(UninstallWindow, StandardModeLaunchesTheUninstallerAndTheListRefreshesWhenItIsDone) {
@@ -171,7 +153,7 @@ TEST(UninstallWindow, StandardModeLaunchesTheUninstallerAndTheListRefreshesWhenI
     }
     EXPECT_TRUE(FileExists(temp / "done.txt"));
     EXPECT_LT(RowOf(ui->UninstallList, program.DisplayName), 0);
-    DropBackup(program.DisplayName);
+    DropProgramBackup(program.DisplayName);
 }
 
 TEST(UninstallWindow, ReviewButtonsCheckEveryRowOrNoneAndCancelEndsWithNothingRemoved) {

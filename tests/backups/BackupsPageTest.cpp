@@ -14,6 +14,7 @@
 #include "app/MainWindow.h"
 #include "backup/BackupThread.h"
 #include "engine/RemnantRemoval.h"
+#include "support/ListViewRows.h"
 #include "support/DialogDriver.h"
 #include "support/MainWindowProbe.h"
 #include "support/Snapshots.h"
@@ -27,11 +28,6 @@ using namespace quelmar::test;
 
 namespace {
 
-std::string CellText(HWND list, int row, int column) {
-    char buf[1024] = {};
-    ListView_GetItemText(list, row, column, buf, sizeof buf);
-    return buf;
-}
 
 std::vector<std::string> Captions(HWND list) {
     std::vector<std::string> names;
@@ -39,15 +35,6 @@ std::vector<std::string> Captions(HWND list) {
     return names;
 }
 
-int RowOf(HWND list, const std::string& caption) {
-    for (int i = 0; i < ListView_GetItemCount(list); ++i)
-        if (CellText(list, i, 0) == caption) return i;
-    return -1;
-}
-
-void SelectRow(HWND list, int row) {
-    ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-}
 
 void WriteValue(const std::string& keyPath, const std::string& name, DWORD type, const std::string& bytes) {
     RegKey k;

@@ -13,6 +13,7 @@
 #include "app/cli/CliOutput.h"
 #include "app/cli/UninstallCommands.h"
 #include "engine/BackupRestore.h"
+#include "support/ProgramBackups.h"
 #include "support/CapturedRun.h"
 #include "support/TestProgram.h"
 #include "support/TestSupport.h"
@@ -36,34 +37,14 @@ Ran Cli(const std::vector<std::string>& args) {
     return {code, out.out, out.err};
 }
 
-// Every file and folder below `folder`, and every key below `key` of HKLM, as a snapshot.
-std::set<std::string> Tree(const std::string& folder) {
-    std::set<std::string> names;
-    WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return names;
-    do {
-        const std::string name = data.cFileName;
-        if (name == "." || name == "..") continue;
-        names.insert(folder + "\\" + name);
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            for (const std::string& inner : Tree(folder + "\\" + name)) names.insert(inner);
-    } while (FindNextFileA(find, &data));
-    FindClose(find);
-    return names;
-}
 
-void DropBackup(const std::string& name) {
-    const BackupStore store = ProgramBackupStore();
-    if (auto folder = IniFile(store.IndexFile()).ReadString("Backups", name)) DeleteBackup(store, name, *folder);
-}
 
 }  // namespace
 
 TEST(CliUninstall, ADryRunPrintsTheReviewListAndChangesNothing) {
     TempFolder temp("cli-dry");
     TestProgram program("Qmcld", temp / "done.txt");
-    const std::set<std::string> before = Tree(program.Folder);
+    const std::set<std::string> before = TreeBelow(program.Folder);
     const auto backupsBefore = ProgramBackupStore().ReadIndex().size();
 
     const Ran r = Cli({"uninstall", program.Name, "--dry-run"});
@@ -74,7 +55,7 @@ TEST(CliUninstall, ADryRunPrintsTheReviewListAndChangesNothing) {
 
     std::string what;
     EXPECT_TRUE(program.AllLeftoversPresent(what)) << what;
-    EXPECT_EQ(Tree(program.Folder), before);
+    EXPECT_EQ(TreeBelow(program.Folder), before);
     EXPECT_FALSE(FileExists(temp / "done.txt")) << "the uninstaller never ran";
     EXPECT_EQ(ProgramBackupStore().ReadIndex().size(), backupsBefore) << "no backup was made";
 }
@@ -92,7 +73,7 @@ TEST(CliUninstall, WithYesTheProgramGoesAndTheScriptReadsDone) {
     EXPECT_TRUE(FileExists(temp / "done.txt"));
     EXPECT_TRUE(program.NoLeftoverPresent(what)) << what;
     EXPECT_TRUE(other.AllLeftoversPresent(what)) << what;
-    DropBackup(program.DisplayName);
+    DropProgramBackup(program.DisplayName);
 }
 
 TEST(CliUninstall, EachWayItEndsHasItsExitCode) {
@@ -145,5 +126,5 @@ TEST(CliUninstall, FolderUninstallOfAnUnlistedFolder) {
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_FALSE(FolderExists(folder));
     EXPECT_TRUE(FileExists(temp / "keep.txt"));
-    DropBackup("Quelpurge of \"" + folder.substr(folder.rfind('\\') + 1) + "\"");
+    DropProgramBackup("Quelpurge of \"" + folder.substr(folder.rfind('\\') + 1) + "\"");
 }

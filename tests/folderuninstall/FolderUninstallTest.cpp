@@ -14,6 +14,7 @@
 #include "app/MainWindow.h"
 #include "engine/BackupRestore.h"
 #include "engine/UninstallSequence.h"
+#include "support/ProgramBackups.h"
 #include "support/DialogDriver.h"
 #include "support/MainWindowProbe.h"
 #include "support/RecordingView.h"
@@ -45,10 +46,6 @@ struct FolderRun {
     std::vector<std::string> restorePoints;
 };
 
-void DropBackup(const std::string& name) {
-    const BackupStore store = ProgramBackupStore();
-    if (auto folder = IniFile(store.IndexFile()).ReadString("Backups", name)) DeleteBackup(store, name, *folder);
-}
 
 }  // namespace
 
@@ -171,5 +168,5 @@ TEST(FolderUninstallWindow, TheCommandLinesFolderIsUninstalledThroughTheRealDial
     EXPECT_FALSE(form.Session().Busy);
     std::string what;
     EXPECT_TRUE(program.NoLeftoverPresent(what)) << what;
-    DropBackup("Quelpurge of \"" + program.Name + "\"");
+    DropProgramBackup("Quelpurge of \"" + program.Name + "\"");
 }

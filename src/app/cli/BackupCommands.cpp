@@ -43,6 +43,14 @@ std::optional<BackupStore::IndexEntry> FindBackup(const BackupStore& store, cons
     return found;
 }
 
+// FindBackup, with the failure line and exit code a script reads when none is listed by that name.
+std::optional<BackupStore::IndexEntry> ListedBackupOrFail(const BackupStore& store, const std::string& name,
+                                                          CliOutput& out) {
+    auto backup = FindBackup(store, name);
+    if (!backup) Fail(out, "no backup is listed under \"" + name + "\" (see \"" + kCliProgramName + " backups\")");
+    return backup;
+}
+
 }  // namespace
 
 ExitCode BackupsCommand(const ParsedCommand& command, CliOutput& out) {
@@ -55,12 +63,8 @@ ExitCode BackupsCommand(const ParsedCommand& command, CliOutput& out) {
 
 ExitCode RestoreCommand(const ParsedCommand& command, CliOutput& out) {
     const BackupStore store = ProgramBackupStore();
-    const std::string& name = command.Operands[0];
-    const auto backup = FindBackup(store, name);
-    if (!backup) {
-        Fail(out, "no backup is listed under \"" + name + "\" (see \"" + kCliProgramName + " backups\")");
-        return ExitCode::NotFound;
-    }
+    const auto backup = ListedBackupOrFail(store, command.Operands[0], out);
+    if (!backup) return ExitCode::NotFound;
     const RestoreOutcome outcome = RestoreBackup(store, backup->Name, backup->Folder);
     if (!outcome.Complete()) {
         Fail(out, "the backup \"" + backup->Name + "\" was not restored whole; it is kept");
@@ -72,12 +76,8 @@ ExitCode RestoreCommand(const ParsedCommand& command, CliOutput& out) {
 
 ExitCode DeleteBackupCommand(const ParsedCommand& command, CliOutput& out) {
     const BackupStore store = ProgramBackupStore();
-    const std::string& name = command.Operands[0];
-    const auto backup = FindBackup(store, name);
-    if (!backup) {
-        Fail(out, "no backup is listed under \"" + name + "\" (see \"" + kCliProgramName + " backups\")");
-        return ExitCode::NotFound;
-    }
+    const auto backup = ListedBackupOrFail(store, command.Operands[0], out);
+    if (!backup) return ExitCode::NotFound;
     const DeleteOutcome outcome = DeleteBackup(store, backup->Name, backup->Folder);
     if (outcome.Listed) {
         Fail(out, outcome.Problem.empty() ? "the backup \"" + backup->Name + "\" could not be deleted" : outcome.Problem);

@@ -104,9 +104,7 @@ std::vector<TUninstallItemData> ProgramsNamed(const std::string& name, const std
 }
 
 ExitCode UninstallCommand(const ParsedCommand& command, CliOutput& out) {
-    std::vector<TUninstallItemData> listed;
-    for (const ProgramRow& row : ReadProgramEntries().Rows) listed.push_back(row.Record);
-    const std::vector<TUninstallItemData> named = ProgramsNamed(command.Operands[0], listed);
+    const std::vector<TUninstallItemData> named = ProgramsNamed(command.Operands[0], ReadProgramRecords());
     if (named.empty()) {
         Fail(out, "no listed program is named \"" + command.Operands[0] + "\" (see \"" + kCliProgramName + " list\")");
         return ExitCode::NotFound;
