@@ -70,7 +70,7 @@ def main():
         document = json.loads(run.stdout.decode("utf-8"))   # strict: invalid UTF-8 or JSON fails here
         listed = {p["subkey"]: p for p in document["programs"]}
         fields = ["name", "publisher", "version", "installDate", "source", "subkey", "uninstallCommand",
-                  "correctlyInstalled"]
+                  "correctlyInstalled", "installer"]
         for p in document["programs"]:
             check(list(p.keys()) == fields, "fields of %r are %s" % (p.get("subkey"), list(p.keys())))
 
@@ -78,7 +78,7 @@ def main():
         check(full == {"name": name, "publisher": "Acme \"Q\"", "version": "2.1", "installDate": "20240115",
                        "source": "machine", "subkey": TAG + "-full",
                        "uninstallCommand": "\"C:\\windows\\system32\\notepad.exe\" /uninstall",
-                       "correctlyInstalled": True}, "the full entry as seeded: %r" % (full,))
+                       "correctlyInstalled": True, "installer": "other"}, "the full entry as seeded: %r" % (full,))
         broken = listed.get(TAG + "-broken")
         check(broken is not None and broken["correctlyInstalled"] is False and broken["publisher"] is None
               and broken["version"] is None and broken["installDate"] is None,

@@ -15,6 +15,7 @@ ListedProgram Full() {
     p.Source = "machine";
     p.SubKey = "{0B3E2C6A-1D5F-4E8B-9A7C-2F4D6E8A0B1C}";
     p.UninstallCommand = "\"C:\\Program Files\\Acme\\uninst.exe\" /S";
+    p.Installer = "nsis";
     return p;
 }
 
@@ -42,7 +43,8 @@ TEST(ProgramsJson, StableFieldsAndNullForMissingValues) {
               "      \"source\": \"machine\",\n"
               "      \"subkey\": \"{0B3E2C6A-1D5F-4E8B-9A7C-2F4D6E8A0B1C}\",\n"
               "      \"uninstallCommand\": \"\\\"C:\\\\Program Files\\\\Acme\\\\uninst.exe\\\" /S\",\n"
-              "      \"correctlyInstalled\": true\n"
+              "      \"correctlyInstalled\": true,\n"
+              "      \"installer\": \"nsis\"\n"
               "    },\n"
               "    {\n"
               "      \"name\": \"bare\",\n"
@@ -52,7 +54,8 @@ TEST(ProgramsJson, StableFieldsAndNullForMissingValues) {
               "      \"source\": \"machine\",\n"
               "      \"subkey\": \"Bare\",\n"
               "      \"uninstallCommand\": null,\n"
-              "      \"correctlyInstalled\": false\n"
+              "      \"correctlyInstalled\": false,\n"
+              "      \"installer\": \"other\"\n"
               "    }\n"
               "  ]\n"
               "}\n");
@@ -69,6 +72,7 @@ TEST(ProgramsText, ABlockPerProgram) {
               "  Subkey:              Bare\n"
               "  Uninstall command:   N/A\n"
               "  Correctly installed: no\n"
+              "  Installer:           other\n"
               "\n"
               "Acme \xCE\xA9 \"Tool\"\n"
               "  Publisher:           Acme\n"
@@ -77,7 +81,8 @@ TEST(ProgramsText, ABlockPerProgram) {
               "  Source:              machine\n"
               "  Subkey:              {0B3E2C6A-1D5F-4E8B-9A7C-2F4D6E8A0B1C}\n"
               "  Uninstall command:   \"C:\\Program Files\\Acme\\uninst.exe\" /S\n"
-              "  Correctly installed: yes\n");
+              "  Correctly installed: yes\n"
+              "  Installer:           nsis\n");
     EXPECT_EQ(ProgramsText({}), "");
 }
 

@@ -17,21 +17,24 @@ void SortForListing(std::vector<ListedProgram>& programs) {
     });
 }
 
+void WriteProgramJson(JsonWriter& json, const ListedProgram& p) {
+    json.BeginObject();
+    json.Key("name").String(p.Name);
+    json.Key("publisher").StringOrNull(p.Publisher);
+    json.Key("version").StringOrNull(p.Version);
+    json.Key("installDate").StringOrNull(p.InstallDate);
+    json.Key("source").String(p.Source);
+    json.Key("subkey").String(p.SubKey);
+    json.Key("uninstallCommand").StringOrNull(p.UninstallCommand);
+    json.Key("correctlyInstalled").Bool(p.CorrectlyInstalled);
+    json.Key("installer").String(p.Installer);
+    json.EndObject();
+}
+
 std::string ProgramsJson(const std::vector<ListedProgram>& programs) {
     JsonWriter json;
     json.BeginObject().Key("programs").BeginArray();
-    for (const ListedProgram& p : programs) {
-        json.BeginObject();
-        json.Key("name").String(p.Name);
-        json.Key("publisher").StringOrNull(p.Publisher);
-        json.Key("version").StringOrNull(p.Version);
-        json.Key("installDate").StringOrNull(p.InstallDate);
-        json.Key("source").String(p.Source);
-        json.Key("subkey").String(p.SubKey);
-        json.Key("uninstallCommand").StringOrNull(p.UninstallCommand);
-        json.Key("correctlyInstalled").Bool(p.CorrectlyInstalled);
-        json.EndObject();
-    }
+    for (const ListedProgram& p : programs) WriteProgramJson(json, p);
     json.EndArray().EndObject();
     return json.Text();
 }
@@ -49,6 +52,7 @@ std::string ProgramsText(const std::vector<ListedProgram>& programs) {
         text += "  Subkey:              " + p.SubKey + "\n";
         text += "  Uninstall command:   " + shown(p.UninstallCommand) + "\n";
         text += "  Correctly installed: " + std::string(p.CorrectlyInstalled ? "yes" : "no") + "\n";
+        text += "  Installer:           " + p.Installer + "\n";
     }
     return text;
 }

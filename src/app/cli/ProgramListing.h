@@ -9,6 +9,8 @@
 
 namespace quelmar {
 
+class JsonWriter;
+
 struct ListedProgram {
     std::string Name;                              // DisplayName
     std::optional<std::string> Publisher;          // absent when the entry has none
@@ -18,11 +20,16 @@ struct ListedProgram {
     std::string SubKey;                            // the entry's key name
     std::optional<std::string> UninstallCommand;   // UninstallString as stored
     bool CorrectlyInstalled = true;                // the uninstaller the entry names exists
+    std::string Installer = "other";               // InstallerKindId: "msi", "inno", "nsis", "other"
 };
 
 // Sorted by name (ASCII letters folded), then by source and subkey, so the output is the same
 // from run to run whatever order the registry lists the keys in.
 void SortForListing(std::vector<ListedProgram>& programs);
+
+// One program as a JSON object, the same fields wherever a program is written (the list, an
+// uninstall's report).
+void WriteProgramJson(JsonWriter& json, const ListedProgram& program);
 
 std::string ProgramsJson(const std::vector<ListedProgram>& programs);
 std::string ProgramsText(const std::vector<ListedProgram>& programs);
