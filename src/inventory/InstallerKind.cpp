@@ -43,6 +43,14 @@ const char* InstallerKindText(InstallerKind kind) {
     return "Other";
 }
 
+std::optional<InstallerKind> InstallerKindFromText(std::string_view text) {
+    for (InstallerKind kind : {InstallerKind::WindowsInstaller, InstallerKind::InnoSetup, InstallerKind::Nsis,
+                               InstallerKind::Other}) {
+        if (AsciiSameText(text, InstallerKindText(kind))) return kind;
+    }
+    return std::nullopt;
+}
+
 bool HasNsisSignature(std::string_view bytes) {
     static constexpr char kSignature[] = "\xEF\xBE\xAD\xDE" "NullsoftInst";
     return bytes.find(std::string_view(kSignature, sizeof kSignature - 1)) != std::string_view::npos;

@@ -2,6 +2,7 @@
 // its uninstaller: what its uninstaller's exit codes mean and how it can be run quietly depend on it.
 // Portable: no Windows headers; built natively for tests and fuzzing.
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,9 @@ InstallerKind ClassifyInstaller(const InstallerClues& clues);
 const char* InstallerKindId(InstallerKind kind);
 // "Windows Installer", "Inno Setup", "NSIS", "Other": what the user reads.
 const char* InstallerKindText(InstallerKind kind);
+// The kind whose InstallerKindText this is (ASCII case folded); nothing for any other text. The
+// report keeps the text the user reads, and its JSON gives the id.
+std::optional<InstallerKind> InstallerKindFromText(std::string_view text);
 
 // The file an NSIS installer or uninstaller is: its first header's signature (0xDEADBEEF then
 // "NullsoftInst") lies somewhere after the executable's own image.

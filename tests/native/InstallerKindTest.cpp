@@ -70,3 +70,12 @@ TEST(HasNsisSignature, TheFirstHeaderAnywhereInTheFile) {
     EXPECT_FALSE(HasNsisSignature(image + signature.substr(0, 15)));                     // cut at the file's end
     EXPECT_FALSE(HasNsisSignature(""));
 }
+
+TEST(InstallerKindFromText, TheTextTheUserReadsBackToItsKind) {
+    for (InstallerKind kind : {InstallerKind::WindowsInstaller, InstallerKind::InnoSetup, InstallerKind::Nsis,
+                               InstallerKind::Other}) {
+        EXPECT_EQ(InstallerKindFromText(InstallerKindText(kind)), kind) << InstallerKindText(kind);
+    }
+    EXPECT_EQ(InstallerKindFromText("windows INSTALLER"), InstallerKind::WindowsInstaller);
+    for (const char* text : {"", "msi", "Windows Installer ", "Wise"}) EXPECT_FALSE(InstallerKindFromText(text)) << text;
+}
