@@ -115,7 +115,7 @@ int main() {
     RecordingView view;
     view.Answers = {tmAnswerYes};
     UninstallSession session(view);
-    session.RestorePointRequest = [](const std::string&) {};
+    session.RestorePointRequest = [](const std::string&) { return std::string(); };
     std::map<UninstallPhase, double> phases;
     auto last = Clock::now();
     UninstallPhase current = UninstallPhase::RestorePoint;

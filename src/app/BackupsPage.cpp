@@ -1,12 +1,15 @@
 #include "app/BackupsPage.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include "app/LongOperation.h"
 #include "app/TaskMessage.h"
 #include "backup/BackupIndexText.h"
 #include "base/ItemSummary.h"
 #include "engine/BackupRestore.h"
+#include "engine/UninstallReport.h"
+#include "win/FileAttributes.h"
 #include "win/WideText.h"
 
 namespace quelmar {
@@ -122,6 +125,29 @@ void RestoreSelectedBackup(const BackupsPageContext& page) {
                     "These items could not be restored:\n" + ItemSummary(outcome.Failures) +
                         "\n\nThe backup has been kept, so you can restore it again once the problem is solved.",
                     tmButtonOK, tmIconError);
+}
+
+std::string BackupLogPath(const std::string& backupFolder) {
+    if (backupFolder.empty()) return "";
+    const std::string path = backupFolder + "\\" + kUninstallLogFileName;
+    return IsExistingFile(path) ? path : "";
+}
+
+void ShowSelectedBackupLog(const BackupsPageContext& page) {
+    const auto backup = SelectedBackup(page.List, page.Store);
+    if (!backup) {
+        ShowTaskMessage(page.Owner, "Nothing Selected", "Nothing Selected", "Please select a backup from the list.",
+                        tmButtonOK, tmIconWarning);
+        return;
+    }
+    const std::string log = BackupLogPath(backup->Folder);
+    if (log.empty()) {
+        ShowTaskMessage(page.Owner, "No Log", "The backup \"" + backup->Name + "\" has no uninstall log.",
+                        "Backups made before Quelmar kept logs, and backups of the registry, have none.", tmButtonOK,
+                        tmIconInformation);
+        return;
+    }
+    ShellExecuteW(page.Owner, L"open", ToWide(log).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 void DeleteSelectedBackup(const BackupsPageContext& page) {

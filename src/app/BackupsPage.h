@@ -6,6 +6,7 @@
 #include <atomic>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "backup/BackupStore.h"
 
@@ -31,6 +32,12 @@ std::optional<BackupStore::IndexEntry> SelectedBackup(HWND list, const BackupSto
 // "Backup Restored" is shown only when everything came back; otherwise the backup is kept and
 // the message lists what could not be restored.
 void RestoreSelectedBackup(const BackupsPageContext& page);
+
+// The log of the uninstall that made the selected backup, opened in the user's text viewer; a
+// notice when no row is selected or the backup has no log (one made before logs were kept).
+void ShowSelectedBackupLog(const BackupsPageContext& page);
+// The log file of a backup folder; "" when it has none.
+std::string BackupLogPath(const std::string& backupFolder);
 
 // After a question, deletes the selected backup's folder and index entry.
 void DeleteSelectedBackup(const BackupsPageContext& page);

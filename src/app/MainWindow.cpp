@@ -10,6 +10,7 @@
 #include "app/MainWindowColors.h"
 #include "app/ProductInfo.h"
 #include "app/RegistryBackupCommands.h"
+#include "app/ReportListView.h"
 #include "app/ReviewPage.h"
 #include "app/TaskMessage.h"
 #include "app/UpdateCheck.h"
@@ -121,6 +122,11 @@ LRESULT MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
             if (OfferElevatedRestart()) Close();
             return 0;
         case WM_CLOSE:
+            // Closed during an uninstall: a Cancel, and the window closes once it has stopped.
+            if (session_.Busy) {
+                CloseDuringUninstall();
+                return 0;
+            }
             SaveSettings();
             DestroyHandle();
             return 0;
@@ -379,14 +385,36 @@ void MainWindow::SetNavigationEnabled(bool enabled) {
 }
 
 // Only "Complete" scans narrowly; with no mode button checked the scans are as wide as Thorough.
-UninstallMode MainWindow::ChosenMode() const {
-    if (IsChecked(radioLight)) return UninstallMode::Complete;
-    if (IsChecked(radioStandard)) return UninstallMode::Standard;
-    return UninstallMode::Thorough;
+UninstallOptions MainWindow::Options() const {
+    UninstallOptions options;
+    options.Mode = IsChecked(radioLight)      ? UninstallMode::Complete
+                   : IsChecked(radioStandard) ? UninstallMode::Standard
+                                              : UninstallMode::Thorough;
+    options.Review = IsChecked(chkReview);
+    if (IsChecked(chkRegBackup)) options.RegistryBackupFolder = GetWindowTextString(editDir);
+    return options;
 }
 
 int MainWindow::Ask(const UserQuestion& q) {
-    return ShowTaskMessage(Handle(), q.Title, q.MainInstruction, q.Content, q.Buttons, q.Icon);
+    return ShowTaskMessage(Handle(), q.Title, q.MainInstruction, q.Content, q.Buttons, q.Icon, q.DefaultAnswer);
+}
+
+void MainWindow::CloseDuringUninstall() {
+    if (closePending_ || Ask(StopUninstallAndCloseQuestion()) != tmAnswerYes) return;
+    // The uninstall may have ended while the question was up.
+    closePending_ = true;
+    if (!session_.Busy) {
+        ClosePendingWindow();
+        return;
+    }
+    session_.RequestCancel();
+    if (reviewPage_->Waiting()) reviewPage_->Cancel();
+}
+
+void MainWindow::ClosePendingWindow() {
+    if (!closePending_) return;
+    closePending_ = false;
+    PostMessageA(Handle(), WM_CLOSE, 0, 0);
 }
 
 void MainWindow::ShowPage(UninstallPage page) {
@@ -399,18 +427,17 @@ void MainWindow::ShowPage(UninstallPage page) {
 
 void MainWindow::SetCancelVisible(bool visible) { SetVisible(imgCancel, visible); }
 
-std::optional<std::string> MainWindow::RegistryBackupFolder() const {
-    if (!IsChecked(chkRegBackup)) return std::nullopt;
-    return GetWindowTextString(editDir);
-}
-
-bool MainWindow::ReviewWanted() const { return IsChecked(chkReview); }
-
 // The review page covers the notebook while the user decides; the Scanning page is behind it.
 bool MainWindow::Review(ReviewList& findings) {
     const RECT r = ControlRect(Notebook);
     SetWindowPos(reviewPage_->Handle(), HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top, 0);
     return reviewPage_->Run(findings);
+}
+
+void MainWindow::ShowReport(const UninstallReport& report) {
+    SetWindowTextString(lblFinishTitle, ReportTitle(report));
+    SetWindowTextString(lblInfo, ReportInfoText(report));
+    FillReportList(ReportItems, report);
 }
 
 void MainWindow::FinishOperation(UninstallPage page) {
@@ -456,10 +483,12 @@ void MainWindow::UninstallClick() {
     // A copy: the list is read again while the uninstall runs.
     const TUninstallItemData program = selected->Record;
     RunUninstall(session_, program, {ProgramBackupStore(), IgnoreFilePath()});
+    ClosePendingWindow();
 }
 
 void MainWindow::FolderUninstall(const std::string& folder) {
     RunFolderUninstall(session_, folder, {ProgramBackupStore(), IgnoreFilePath()});
+    ClosePendingWindow();
 }
 
 void MainWindow::DeleteEntryClick() {
@@ -476,6 +505,8 @@ void MainWindow::DeleteEntryClick() {
 void MainWindow::RestoreBackupClick() {
     RestoreSelectedBackup({Handle(), Backups, ProgramBackupStore(), BusyFlag(), [this] { BuildProgramList(); }});
 }
+
+void MainWindow::ShowLogClick() { ShowSelectedBackupLog({Handle(), Backups, ProgramBackupStore(), BusyFlag(), {}}); }
 
 void MainWindow::DeleteBackupClick() {
     DeleteSelectedBackup({Handle(), Backups, ProgramBackupStore(), BusyFlag(), [this] { BuildProgramList(); }});

@@ -67,15 +67,15 @@ struct MainWindowControls {
     HWND imgOK = nullptr, imgNotOK = nullptr, imgNone = nullptr;
     HWND btnUninstallProgram = nullptr, btnDeleteProgram = nullptr;
     // Page 1
-    HWND Backups = nullptr, btnRestoreBackup = nullptr, btnDeleteBackup = nullptr;
+    HWND Backups = nullptr, btnRestoreBackup = nullptr, btnDeleteBackup = nullptr, btnShowLog = nullptr;
     // Page 2
     HWND chkAutoUpdate = nullptr, chkShowSystem = nullptr, radioOptimum = nullptr, radioLight = nullptr, radioStandard = nullptr,
          chkRegBackup = nullptr, chkReview = nullptr, editDir = nullptr, btnBrowseDir = nullptr, btnBackupNow = nullptr,
          btnRestoreNow = nullptr;
     // Page 3
     HWND lblStatus = nullptr, lblCurrent = nullptr, imgCancel = nullptr;
-    // Page 4
-    HWND lblInfo = nullptr;
+    // Page 4: the finish page, with what the uninstall did
+    HWND lblFinishTitle = nullptr, lblInfo = nullptr, lblDetails = nullptr, ReportItems = nullptr;
     // Page 5
     HWND lblInvalid = nullptr, lblCorrect = nullptr, lblTotal = nullptr, btnViewProgramList = nullptr,
          shapeWarn = nullptr, panelWarn = nullptr, lblWarning = nullptr, btnFixNow = nullptr;
@@ -145,6 +145,10 @@ public:
     void DeleteEntryClick();
     void RestoreBackupClick();
     void DeleteBackupClick();
+    void ShowLogClick();
+    // WM_CLOSE while an uninstall runs: asks, then cancels it; the window closes when it has ended.
+    void CloseDuringUninstall();
+    void ClosePendingWindow();
     void BackupRegistryClick();
     void RestoreRegistryClick();
     void imgCancelClick();
@@ -175,13 +179,13 @@ public:
     void ShowStatus(const std::string& text) override;   // lblStatus
     void ShowDetail(const std::string& text) override;   // lblCurrent
     void SetNavigationEnabled(bool enabled) override;
-    UninstallMode ChosenMode() const override;
+    // The mode buttons, chkReview, and editDir when chkRegBackup is checked.
+    UninstallOptions Options() const override;
     int Ask(const UserQuestion& question) override;
     void ShowPage(UninstallPage page) override;
     void SetCancelVisible(bool visible) override;   // imgCancel
-    std::optional<std::string> RegistryBackupFolder() const override;   // editDir, when chkRegBackup
-    bool ReviewWanted() const override;   // chkReview
     bool Review(ReviewList& findings) override;
+    void ShowReport(const UninstallReport& report) override;   // the finish page
     void FinishOperation(UninstallPage page) override;
 
 protected:
@@ -217,6 +221,8 @@ private:
     void ShellOpen(const std::string& target);
 
     UninstallSession session_{*this};
+    // The window was closed during an uninstall and closes when the uninstall has ended.
+    bool closePending_ = false;
     bool FirstShowPending = false;
     UINT SavedErrorMode = 0;
     // Set at creation when a start-up privilege could not be enabled (no administrator rights).

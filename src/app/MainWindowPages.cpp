@@ -4,6 +4,8 @@
 #include <commctrl.h>
 
 #include "app/MainWindow.h"
+
+#include "app/ReportListView.h"
 #include "app/MainWindowColors.h"
 #include "app/ReviewPage.h"
 #include "controls/ColorPanel.h"
@@ -277,6 +279,9 @@ void MainWindow::CreateBackupsPage(HWND p) {
     // Made from left to right, which is the order the Tab key follows.
     btnDeleteBackup = AddPictureButton(p, "Delete", W - 268, H - 40, kActionButton);
     btnRestoreBackup = AddPictureButton(p, "Restore", W - 134, H - 40, kActionButton);
+    btnShowLog = AddPictureButton(p, "Show log", W - 402, H - 40, kActionButton);
+    clicks_.Bind(btnShowLog, [this] { ShowLogClick(); });
+    AddHint(btnShowLog, "Shows what the uninstall of the selected backup did, item by item.");
     clicks_.Bind(btnRestoreBackup, [this] { RestoreBackupClick(); });
     clicks_.Bind(btnDeleteBackup, [this] { DeleteBackupClick(); });
 }
@@ -339,13 +344,16 @@ void MainWindow::CreateScanningPage(HWND p) {
 }
 
 void MainWindow::CreateSuccessPage(HWND p) {
-    const int W = ClientSize(p).cx;
-    Title(p, "Uninstall Complete", 20, 20, W - 40, 28);
+    const auto [W, H] = ClientSize(p);
+    lblFinishTitle = Title(p, "Uninstall Complete", 20, 14, W - 40, 28);
     lblInfo = Label(p,
                     "A backup with the same name as the program which you have just removed has been created in your "
                     "\"Backups\" area of the software. You can use this backup to restore your program and all of its "
                     "comprising files to their original location, just as if you had never uninstalled it.",
-                    20, 64, W - 40, 90);
+                    20, 48, W - 40, 64);
+    lblDetails = Label(p, "Details", 20, 116, W - 40, 20);
+    ReportItems = ReportList(p, 20, 138, W - 40, H - 150, 0, LVS_EX_FULLROWSELECT,
+                             {{kReportColumns[0], 90}, {kReportColumns[1], 100}, {kReportColumns[2], 330}, {kReportColumns[3], 200}});
 }
 
 void MainWindow::CreateWelcomePage(HWND p) {
@@ -435,6 +443,7 @@ void MainWindow::FormResize() {
     Move(btnDeleteProgram, W - 132, H - 50);
     Move(btnRestoreBackup, W - 134, H - 40);
     Move(btnDeleteBackup, W - 268, H - 40);
+    Move(btnShowLog, W - 402, H - 40);
     Move(btnBackupNow, W - 267, keepTop(btnBackupNow));
     Move(btnRestoreNow, W - 136, keepTop(btnRestoreNow));
     // The lists take the room the window gives them; the details stay below the program list.
@@ -442,6 +451,8 @@ void MainWindow::FormResize() {
     SetWindowPos(UninstallList, nullptr, 0, 0, S(W > 20 ? W - 20 : 0), S(H - 190 - kListTop > 40 ? H - 190 - kListTop : 40),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     SetWindowPos(Backups, nullptr, 0, 0, S(W > 20 ? W - 20 : 0), S(H - 95 > 40 ? H - 95 : 40),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(ReportItems, nullptr, 0, 0, S(W > 40 ? W - 40 : 0), S(H - 150 > 40 ? H - 150 : 40),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

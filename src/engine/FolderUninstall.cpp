@@ -61,7 +61,7 @@ UserQuestion LegitimateApplicationsWarning() {
             "Quelmar has detected that one or more legitimate applications are installed in the folder you had "
             "selected. Please note, deleting legitimate applications may lead to system instability and may cause "
             "problems with your Windows installation.",
-            tmButtonsYesNo, tmIconQuestion};
+            tmButtonsYesNo, tmIconQuestion, QuestionId::MakersProgramsWarning, tmAnswerNo};
 }
 
 UserQuestion ConfirmFolderUninstallQuestion(const std::string& folder) {
@@ -70,7 +70,7 @@ UserQuestion ConfirmFolderUninstallQuestion(const std::string& folder) {
                 "\" from your computer?",
             "Please note, uninstalling a program means you will no longer be able to use it. You will have either "
             "to reinstall it, or restore its backup from the Backups section once the uninstall is complete.",
-            tmButtonsYesNo, tmIconQuestion};
+            tmButtonsYesNo, tmIconQuestion, QuestionId::ConfirmFolderUninstall};
 }
 
 void SetFolderTermsAndRoots(UninstallSession& session, const std::string& folder, const TUninstallItemData* entry) {

@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <exception>
+
 #include "base/AsciiText.h"
 #include "base/PathText.h"
 #include "system/ProcessControl.h"
@@ -16,13 +18,14 @@
 #include "win/MessagePump.h"
 #include "win/RegKey.h"
 #include "win/WideText.h"
+#include "win/WinError.h"
 
 namespace quelmar {
 
 namespace {
 
-// No confirmation, no progress window, no error box per item (the phase reports nothing and must
-// not stop on a box), and only the named item: never the files the shell connects to it (an
+// No confirmation, no progress window, no error box per item (the phase reports each item itself
+// and must not stop on a box), and only the named item: never the files the shell connects to it (an
 // .htm file's "_files" folder), which the backup does not hold. Without FOF_ALLOWUNDO the items
 // are deleted for good.
 constexpr FILEOP_FLAGS kDeleteFlags = FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI | FOF_NO_CONNECTED_ELEMENTS;
@@ -95,15 +98,50 @@ bool KeyExists(HKEY root, const std::string& path) {
     return key.Open(root, path, KEY_QUERY_VALUE) != ERROR_FILE_NOT_FOUND;
 }
 
+Deletion Refused(const char* rule) { return {ItemResult::Refused, rule}; }
+Deletion FailedWith(DWORD error) { return {ItemResult::Failed, SystemErrorText(error)}; }
+Deletion Removed() { return {ItemResult::Removed, ""}; }
+Deletion AlreadyGone() { return {ItemResult::AlreadyGone, ""}; }
+
 // Runs one item, keeping the window alive afterwards. An error of one item must not stop the
-// phase, and nothing of this phase is reported, so it ends here.
+// phase: it becomes the item's failure.
 template <typename Action>
-void RunItem(Action action) {
+Deletion RunItem(Action action) {
+    Deletion result{ItemResult::Failed, "an unexpected error"};
     try {
-        action();
+        result = action();
+    } catch (const std::exception& e) {
+        result.Reason = e.what();
     } catch (...) {
     }
     ProcessMessages();
+    return result;
+}
+
+// Why a folder the shell could not delete stays: the first thing in it that cannot be deleted
+// (a file held open by a running program, one without access), tried item by item, deepest
+// first. The folder is being removed anyway, so what can go, goes.
+std::string WhyFolderStays(const std::string& folder, int depth) {
+    if (depth > kMaxLinkWalkDepth) return "the folder is nested too deeply";
+    WIN32_FIND_DATAW fd;
+    FindHandle listing(FindFirstFileW(ToWide(folder + "\\*").c_str(), &fd));
+    if (listing) {
+        do {
+            const std::string name = FromWide(fd.cFileName);
+            if (name == "." || name == "..") continue;
+            const std::string path = folder + "\\" + name;
+            const std::wstring wide = ToWide(path);
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                const std::string why = WhyFolderStays(path, depth + 1);
+                if (!why.empty()) return why;
+                continue;
+            }
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (!DeleteFileW(wide.c_str())) return path + ": " + SystemErrorText(GetLastError());
+        } while (FindNextFileW(listing.Get(), &fd));
+    }
+    if (RemoveDirectoryW(ToWide(folder).c_str()) || !Exists(folder)) return "";
+    return folder + ": " + SystemErrorText(GetLastError());
 }
 
 void Show(const std::function<void(const std::string&)>& line, const std::string& text) {
@@ -114,32 +152,39 @@ const std::string& ShownText(const std::string& path) { return path; }
 const std::string& ShownText(const RegFinding& finding) { return finding.Text; }
 
 // Walks one list by index, its count taken before the walk (the lists do not change during the
-// phase): an item that is `present` gets its detail line and is removed.
+// phase): an item that is `present` gets its detail line and is removed; one that is not is
+// reported already gone (its uninstaller removed it). Each gets its line in `report`.
 template <typename List, typename Present, typename Remove>
-void RemoveEach(const List& list, const std::string& kind, const RemovalProgress& progress, Present present,
-                Remove remove) {
+void RemoveEach(const List& list, const std::string& kind, const std::string& detail, const RemovalProgress& progress,
+                Present present, Remove remove, std::vector<ReportItem>& report) {
     const size_t count = list.Count();
     for (size_t i = 0; i < count; ++i) {
         const auto& item = list[i];
-        if (!present(item)) continue;
-        Show(progress.Detail, kind + ShownText(item));
-        RunItem([&] { remove(item); });
+        Deletion done = AlreadyGone();
+        if (present(item)) {
+            Show(progress.Detail, detail + ShownText(item));
+            done = RunItem([&] { return remove(item); });
+        }
+        report.push_back(ReportItem{done.Result, kind, ShownText(item), done.Reason, ""});
     }
 }
 
 }  // namespace
 
-bool ShellDeleteFile(const std::string& path, const ProtectedPlaces& places) {
-    if (!IsFullLocalPath(path) || places.Protects(path)) return false;
+Deletion DeleteFileItem(const std::string& path, const ProtectedPlaces& places) {
+    if (!IsFullLocalPath(path)) return Refused("not a full local path");
+    if (const char* rule = places.ProtectionReason(path)) return Refused(rule);
     const DWORD attributes = AttributesOf(path);
-    if (attributes == INVALID_FILE_ATTRIBUTES) return true;
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return false;
+    if (attributes == INVALID_FILE_ATTRIBUTES) return AlreadyGone();
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return Refused("a folder where a file was found");
     // The folder the link lies in must not lead into a protected place; what the link itself
     // leads to is not touched.
-    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
-        return !LeadsIntoProtectedPlace(ExcludeTrailingBackslash(ExtractFilePath(path)), places) &&
-               DeleteLink(path, attributes);
-    if (LeadsIntoProtectedPlace(path, places)) return false;
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        if (LeadsIntoProtectedPlace(ExcludeTrailingBackslash(ExtractFilePath(path)), places))
+            return Refused("leads through a link into a protected place");
+        return DeleteLink(path, attributes) ? Removed() : FailedWith(GetLastError());
+    }
+    if (LeadsIntoProtectedPlace(path, places)) return Refused("leads through a link into a protected place");
     // A read-only file goes too, as it would with the shell's own confirmation answered with Yes;
     // the mark comes back if the file stays.
     const std::wstring wide = ToWide(path);
@@ -148,24 +193,38 @@ bool ShellDeleteFile(const std::string& path, const ProtectedPlaces& places) {
         const DWORD writable = attributes & ~DWORD(FILE_ATTRIBUTE_READONLY);
         SetFileAttributesW(wide.c_str(), writable ? writable : FILE_ATTRIBUTE_NORMAL);
     }
-    ShellDelete(path);
-    if (!IsExistingFile(path)) return true;
+    if (DeleteFileW(wide.c_str()) || !IsExistingFile(path)) return Removed();
+    const DWORD error = GetLastError();
     if (readOnly) SetFileAttributesW(wide.c_str(), attributes);
-    return false;
+    return FailedWith(error);
+}
+
+Deletion DeleteFolderItem(const std::string& path, const ProtectedPlaces& places) {
+    if (!IsFullLocalPath(path)) return Refused("not a full local path");
+    if (const char* rule = places.ProtectionReason(path)) return Refused(rule);
+    const std::string folder = ExcludeTrailingBackslash(path);
+    const DWORD attributes = AttributesOf(folder);
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return AlreadyGone();
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        if (LeadsIntoProtectedPlace(ExcludeTrailingBackslash(ExtractFilePath(folder)), places))
+            return Refused("leads through a link into a protected place");
+        return DeleteLink(folder, attributes) ? Removed() : FailedWith(GetLastError());
+    }
+    if (LeadsIntoProtectedPlace(folder, places)) return Refused("leads through a link into a protected place");
+    if (!DeleteLinksInside(folder, 0)) return Refused("holds a link that cannot be removed on its own");
+    ShellDelete(folder);
+    if (!IsExistingFolder(folder)) return Removed();
+    const std::string why = WhyFolderStays(folder, 0);
+    if (!IsExistingFolder(folder)) return Removed();
+    return {ItemResult::Failed, why.empty() ? "the folder could not be deleted" : why};
+}
+
+bool ShellDeleteFile(const std::string& path, const ProtectedPlaces& places) {
+    return DeleteFileItem(path, places).Done();
 }
 
 bool ShellDeleteFolder(const std::string& path, const ProtectedPlaces& places) {
-    if (!IsFullLocalPath(path) || places.Protects(path)) return false;
-    const std::string folder = ExcludeTrailingBackslash(path);
-    const DWORD attributes = AttributesOf(folder);
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
-    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
-        return !LeadsIntoProtectedPlace(ExcludeTrailingBackslash(ExtractFilePath(folder)), places) &&
-               DeleteLink(folder, attributes);
-    if (LeadsIntoProtectedPlace(folder, places)) return false;
-    if (!DeleteLinksInside(folder, 0)) return false;
-    ShellDelete(folder);
-    return !IsExistingFolder(folder);
+    return DeleteFolderItem(path, places).Done();
 }
 
 bool ShellDeleteFile(const std::string& path) { return ShellDeleteFile(path, ProtectedPlaces::Current()); }
@@ -185,42 +244,55 @@ bool DeleteOwnFolder(const std::string& path, const std::string& container) {
 
 bool ShellDeleteFolder(const std::string& path) { return ShellDeleteFolder(path, ProtectedPlaces::Current()); }
 
-bool DeleteRegKey(const RegFinding& key, const ProtectedPlaces& places) {
-    if (!key.Root || key.IsValue || HasNulCharacter(key.KeyPath)) return false;
+Deletion DeleteKeyItem(const RegFinding& key, const ProtectedPlaces& places) {
+    if (!key.Root || key.IsValue) return Refused("not a registry key");
+    if (HasNulCharacter(key.KeyPath)) return Refused("a name with a NUL character");
     const std::string path = CleanKeyPath(key.KeyPath);
-    if (places.ProtectsKey(key.Root, path)) return false;   // also the root itself (an empty path)
+    if (const char* rule = places.KeyProtectionReason(key.Root, path)) return Refused(rule);   // also a root
+    if (!KeyExists(key.Root, path)) return AlreadyGone();
     // A subtree holding a name with a NUL is refused whole; the key then stays.
-    DeleteTree(key.Root, path);
-    return !KeyExists(key.Root, path);
+    const LONG rc = DeleteTree(key.Root, path);
+    if (!KeyExists(key.Root, path)) return Removed();
+    return FailedWith(rc != ERROR_SUCCESS ? DWORD(rc) : DWORD(ERROR_ACCESS_DENIED));
 }
 
-bool DeleteRegValue(const RegFinding& value, const ProtectedPlaces& places) {
-    if (!value.Root || !value.IsValue || HasNulCharacter(value.KeyPath) || HasNulCharacter(value.ValueName))
-        return false;
+Deletion DeleteValueItem(const RegFinding& value, const ProtectedPlaces& places) {
+    if (!value.Root || !value.IsValue) return Refused("not a registry value");
+    // The registry would delete the key's default value instead.
+    if (HasNulCharacter(value.KeyPath) || HasNulCharacter(value.ValueName)) return Refused("a name with a NUL character");
     const std::string path = CleanKeyPath(value.KeyPath);
-    if (places.ProtectsValue(value.Root, path, value.ValueName)) return false;
+    if (const char* rule = places.ValueProtectionReason(value.Root, path, value.ValueName)) return Refused(rule);
     RegKey key;
     const LONG rc = key.Open(value.Root, path, KEY_QUERY_VALUE | KEY_SET_VALUE);
-    if (rc == ERROR_FILE_NOT_FOUND) return true;
-    if (rc != ERROR_SUCCESS) return false;
-    key.DeleteValue(value.ValueName);
-    return key.QueryValue(value.ValueName) == ERROR_FILE_NOT_FOUND;
+    if (rc == ERROR_FILE_NOT_FOUND) return AlreadyGone();
+    if (rc != ERROR_SUCCESS) return FailedWith(DWORD(rc));
+    if (key.QueryValue(value.ValueName) == ERROR_FILE_NOT_FOUND) return AlreadyGone();
+    const LONG deleted = key.DeleteValue(value.ValueName);
+    if (key.QueryValue(value.ValueName) == ERROR_FILE_NOT_FOUND) return Removed();
+    return FailedWith(deleted != ERROR_SUCCESS ? DWORD(deleted) : DWORD(ERROR_ACCESS_DENIED));
+}
+
+bool DeleteRegKey(const RegFinding& key, const ProtectedPlaces& places) { return DeleteKeyItem(key, places).Done(); }
+
+bool DeleteRegValue(const RegFinding& value, const ProtectedPlaces& places) {
+    return DeleteValueItem(value, places).Done();
 }
 
 bool DeleteRegKey(const RegFinding& key) { return DeleteRegKey(key, ProtectedPlaces::Current()); }
 
 bool DeleteRegValue(const RegFinding& value) { return DeleteRegValue(value, ProtectedPlaces::Current()); }
 
-void TerminateRelatedProcesses(const BackupResult& backup, const ProtectedPlaces& places,
-                               const RemovalProgress& progress) {
+std::vector<ReportItem> TerminateRelatedProcesses(const BackupResult& backup, const ProtectedPlaces& places,
+                                                  const RemovalProgress& progress) {
+    std::vector<ReportItem> report;
     Show(progress.Status, "Terminating all related processes...");
     ProcessMessages();
-    if (!backup.Finished) return;
+    if (!backup.Finished) return report;
     // Only the folders the backup saved, and never one that is protected whatever the lists say.
     std::vector<std::string> folders;
     for (const std::string& folder : backup.Folders)
         if (!places.Protects(folder)) folders.push_back(NormalFolderPath(folder));
-    if (folders.empty()) return;
+    if (folders.empty()) return report;
     for (int round = 0; round < kTerminationRounds; ++round) {
         bool ended = false;
         RunItem([&] {
@@ -232,33 +304,43 @@ void TerminateRelatedProcesses(const BackupResult& backup, const ProtectedPlaces
                 bool inside = false;
                 for (const std::string& folder : folders) inside = inside || IsSameOrInside(executable, folder);
                 if (!inside || IsProtectedProcess(p->ProcessId, executable, places)) continue;
-                ended = KillProcess(p->ProcessId) || ended;
+                const std::string text = executable + " (process " + std::to_string(p->ProcessId) + ")";
+                if (KillProcess(p->ProcessId)) {
+                    ended = true;
+                    report.push_back(ReportItem{ItemResult::Removed, "Process", text, "", ""});
+                } else {
+                    report.push_back(ReportItem{ItemResult::Failed, "Process", text, SystemErrorText(GetLastError()), ""});
+                }
             }
+            return Removed();
         });
         if (!ended) break;
     }
+    return report;
 }
 
-void RemoveRemnants(const BackupResult& backup, const ProtectedPlaces& places, const RemovalProgress& progress) {
+std::vector<ReportItem> RemoveRemnants(const BackupResult& backup, const ProtectedPlaces& places,
+                                       const RemovalProgress& progress) {
+    std::vector<ReportItem> report;
     Show(progress.Status, "Removing all program remnants...");
     ProcessMessages();
     // What the backup could not keep is still the only copy; a backup cut short says nothing sure
     // about what it holds.
-    if (!backup.Finished) return;
+    if (!backup.Finished) return report;
     auto always = [](const auto&) { return true; };
 
-    RemoveEach(backup.Files, "File: ", progress, IsExistingFile,
-               [&](const std::string& path) { ShellDeleteFile(path, places); });
-    // A shortcut is tried whether or not it is still there.
-    RemoveEach(backup.Shortcuts, "Shortcut: ", progress, always,
-               [&](const std::string& path) { ShellDeleteFile(path, places); });
-    // A folder inside one deleted before is gone by now and skipped without a line.
-    RemoveEach(backup.Folders, "Directory: ", progress, IsExistingFolder,
-               [&](const std::string& path) { ShellDeleteFolder(path, places); });
-    RemoveEach(backup.RegKeys, "Registry key: ", progress, always,
-               [&](const RegFinding& key) { DeleteRegKey(key, places); });
-    RemoveEach(backup.RegValues, "Registry value: ", progress, always,
-               [&](const RegFinding& value) { DeleteRegValue(value, places); });
+    RemoveEach(backup.Files, "File", "File: ", progress, IsExistingFile,
+               [&](const std::string& path) { return DeleteFileItem(path, places); }, report);
+    // A shortcut is tried whether or not it is still there (a link to nowhere does not look like a file).
+    RemoveEach(backup.Shortcuts, "Shortcut", "Shortcut: ", progress, always,
+               [&](const std::string& path) { return DeleteFileItem(path, places); }, report);
+    RemoveEach(backup.Folders, "Folder", "Directory: ", progress, IsExistingFolder,
+               [&](const std::string& path) { return DeleteFolderItem(path, places); }, report);
+    RemoveEach(backup.RegKeys, "Registry key", "Registry key: ", progress, always,
+               [&](const RegFinding& key) { return DeleteKeyItem(key, places); }, report);
+    RemoveEach(backup.RegValues, "Registry value", "Registry value: ", progress, always,
+               [&](const RegFinding& value) { return DeleteValueItem(value, places); }, report);
+    return report;
 }
 
 }  // namespace quelmar

@@ -4,18 +4,37 @@
 // could not keep is still the only copy there is. Each deletion looks at the protected places
 // again at the moment it runs, whatever the lists say, through every link on the way, deletes only
 // a full local path (RemovalPath.h) or a registry finding by its parts, and deletes a link as a
-// link, never what it leads to. Results of single deletions are not reported and no error reaches
-// the caller: a failing item never stops the phase.
+// link, never what it leads to. Each item's result is reported (removed, already gone, refused by
+// which rule, failed with the system's reason) and no error reaches the caller: a failing item
+// never stops the phase.
 #pragma once
 #include <functional>
 #include <string>
 
+#include <vector>
+
 #include "backup/BackupThread.h"
 #include "discovery/RegFinding.h"
+#include "engine/UninstallReport.h"
 
 namespace quelmar {
 
 class ProtectedPlaces;
+
+// What one deletion did: Removed, AlreadyGone (nothing was there), Refused (Reason names the
+// rule) or Failed (Reason is the system's error text).
+struct Deletion {
+    ItemResult Result = ItemResult::Removed;
+    std::string Reason;
+    // Nothing is there any more.
+    bool Done() const { return Result == ItemResult::Removed || Result == ItemResult::AlreadyGone; }
+};
+
+// The deletions below, each telling what it did; the bool forms are true when Done().
+Deletion DeleteFileItem(const std::string& path, const ProtectedPlaces& places);
+Deletion DeleteFolderItem(const std::string& path, const ProtectedPlaces& places);
+Deletion DeleteKeyItem(const RegFinding& key, const ProtectedPlaces& places);
+Deletion DeleteValueItem(const RegFinding& value, const ProtectedPlaces& places);
 
 // Deletes the file at `path`. True when no file exists there afterwards. Refused (false, nothing
 // touched): a path that is not a full local path, a folder (the shell would take the whole tree),
@@ -59,12 +78,14 @@ struct RemovalProgress {
 
 // Ends the running processes whose executable lies inside a folder the backup saved, so that the
 // folder can be deleted; never a protected process (IsProtectedProcess: the system's, one under
-// the Windows folder, this program). Nothing when the backup did not run to its end.
-void TerminateRelatedProcesses(const BackupResult& backup, const ProtectedPlaces& places,
-                               const RemovalProgress& progress);
+// the Windows folder, this program). Nothing when the backup did not run to its end. One report
+// line per process it tried to end.
+std::vector<ReportItem> TerminateRelatedProcesses(const BackupResult& backup, const ProtectedPlaces& places,
+                                                  const RemovalProgress& progress);
 // Deletes the files, shortcuts, folders, registry keys and registry values the backup saved, in
-// this order, processing window messages after each item. Nothing when the backup did not run to
-// its end.
-void RemoveRemnants(const BackupResult& backup, const ProtectedPlaces& places, const RemovalProgress& progress);
+// this order, processing window messages after each item, and reports each. Nothing when the
+// backup did not run to its end.
+std::vector<ReportItem> RemoveRemnants(const BackupResult& backup, const ProtectedPlaces& places,
+                                       const RemovalProgress& progress);
 
 }  // namespace quelmar

@@ -51,6 +51,7 @@ const char* ItemResultId(ItemResult result) {
 
 std::string ReportTitle(const UninstallReport& report) {
     if (report.AnyProblem()) return "Uninstall Incomplete";
+    if (report.UninstallerOutcome == "launched") return "Uninstaller Started";
     const ReportCounts c = report.Counts();
     if (report.UninstallerOutcome == "completed" || c.Removed > 0) return "Uninstall Complete";
     return "Nothing Was Removed";
@@ -95,6 +96,7 @@ std::string ReportLogText(const UninstallReport& r) {
     field("Uninstaller:    ", r.Command);
     field("Exit code:      ", r.ExitCode ? ExitCodeText(*r.ExitCode) : "");
     field("Outcome:        ", r.UninstallerOutcome + (r.RemovedAnyway ? " (leftovers removed at your request)" : ""));
+    field("Note:           ", r.Note);
     field("Backup:         ", r.Backup);
     field("Result:         ", ReportTitle(r) + ": " + CountsText(r.Counts()));
     text += "\n";

@@ -43,6 +43,9 @@ struct UninstallReport {
     std::optional<uint32_t> ExitCode;
     // "completed", "declined", "unclear", "cancelled", "launched", "missing", "not run"
     std::string UninstallerOutcome;
+    // What the user was told when the leftovers were kept ("\"X\" did not finish uninstalling
+    // (exit code 1). Nothing was removed."); "" otherwise.
+    std::string Note;
     bool RemovedAnyway = false;   // the user chose to remove the leftovers after the uninstaller did not complete
     std::string Backup;           // the name the backup is listed under; "" when none was kept
     std::vector<ReportItem> Items;
@@ -60,7 +63,8 @@ const char* ItemResultId(ItemResult result);
 
 // The finish page's title: "Uninstall Complete" when nothing failed and something was done
 // (the uninstaller completed, or something was removed); "Uninstall Incomplete" when something
-// failed or could not be backed up; "Nothing Was Removed" otherwise.
+// failed or could not be backed up; "Uninstaller Started" when the Standard mode only started it;
+// "Nothing Was Removed" otherwise.
 std::string ReportTitle(const UninstallReport& report);
 // One line of counts: "12 removed, 3 already gone, 1 kept by you, 1 failed".
 std::string CountsText(const ReportCounts& counts);

@@ -1,10 +1,12 @@
 #include "engine/UninstallSequence.h"
 
+#include <cstdio>
 #include <optional>
 #include <stdexcept>
 
 #include "base/AsciiText.h"
 #include "base/PathText.h"
+#include "backup/BackupIndexText.h"
 #include "discovery/SharedValueFindings.h"
 #include "engine/BackupRestore.h"
 #include "engine/FindingPruning.h"
@@ -14,7 +16,10 @@
 #include "engine/ReviewList.h"
 #include "engine/SearchTerms.h"
 #include "engine/UninstallerCommand.h"
+#include "engine/UninstallerOutcome.h"
 #include "engine/UserMessages.h"
+#include "inventory/EntryInstaller.h"
+#include "inventory/InstallCheck.h"
 #include "inventory/OtherListedPrograms.h"
 #include "inventory/ProgramEntries.h"
 #include "system/RunProgram.h"
@@ -23,6 +28,8 @@
 #include "win/FileAttributes.h"
 #include "win/FunctionThread.h"
 #include "win/RegKey.h"
+#include "win/TextFile.h"
+#include "win/WinError.h"
 
 namespace quelmar {
 
@@ -45,6 +52,18 @@ const char* PhaseActivity(UninstallPhase phase) {
     return "uninstalling";
 }
 
+// What a dry run says as each phase begins.
+const char* DryRunPhaseText(UninstallPhase phase) {
+    switch (phase) {
+        case UninstallPhase::RestorePoint: return "Dry run: no restore point is made.";
+        case UninstallPhase::Scans: return "Searching for the program's leftovers...";
+        case UninstallPhase::Libraries: return "Looking for the libraries only the program uses...";
+        case UninstallPhase::Review: return "Listing what would be backed up and removed...";
+        default: break;
+    }
+    return PhaseActivity(phase);
+}
+
 // The entry's quiet command, read afresh: the record does not carry it.
 std::string QuietUninstallString(const TUninstallItemData& program) {
     RegKey key;
@@ -52,6 +71,22 @@ std::string QuietUninstallString(const TUninstallItemData& program) {
     if (key.Open(program.KeyRoot, CleanKeyPath(program.KeyPath), KEY_READ | program.KeyView) == ERROR_SUCCESS)
         key.ReadString("QuietUninstallString", quiet);
     return quiet;
+}
+
+// "2026-12-15 18:03:11" for a day number; "" outside the calendar.
+std::string ReportDate(double dateTime) {
+    DateTimeParts t;
+    if (!DateTimeToParts(dateTime, t)) return "";
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second);
+    return text;
+}
+
+// "<finding>: <reason>" of a backup failure, split where the reason begins.
+ReportItem NotBackedUpItem(const std::string& failure) {
+    const size_t colon = failure.find(": ");
+    if (colon == std::string::npos) return {ItemResult::NotBackedUp, "Leftover", failure, "", ""};
+    return {ItemResult::NotBackedUp, "Leftover", failure.substr(0, colon), failure.substr(colon + 2), ""};
 }
 
 class Sequence {
@@ -63,18 +98,21 @@ public:
         : session_(session), view_(session.View()), folder_(folder), setup_(setup) {}
 
     UninstallOutcome Run() {
+        // The choices are read once, here, and go into the session when it begins.
+        const UninstallOptions options = view_.Options();
         if (folder_) {
             if (const auto refusal = FolderUninstallRefusal(*folder_)) {
                 view_.Ask(*refusal);
                 return UninstallOutcome::Refused;
             }
-        } else if (!setup_.DryRun && view_.Ask(ConfirmUninstallQuestion(program_.DisplayName)) != tmAnswerYes) {
+        } else if (!setup_.DryRun && !ConfirmProgramUninstall(options.Mode)) {
             return UninstallOutcome::Declined;
         }
         UninstallOutcome outcome = UninstallOutcome::Failed;
         std::string failure;
         {
-            auto running = session_.Begin();
+            auto running = session_.Begin(options);
+            StartReport();
             view_.ShowPage(UninstallPage::Scanning);
             view_.SetCancelVisible(true);
             view_.ShowStatus("Currently scanning:");
@@ -86,12 +124,14 @@ public:
             } catch (...) {
                 failure = "an unexpected error";
             }
+            if (outcome == UninstallOutcome::Cancelled) report_.UninstallerOutcome = uninstallerStarted_ ? "cancelled" : "not run";
             if (outcome != UninstallOutcome::Completed && outcome != UninstallOutcome::Launched) {
                 // Nothing was taken away yet: a backup made for it would only restore what is there.
-                if (!uninstallerStarted_) DiscardUnusedBackup();
+                if (!uninstallerStarted_ || declined_) DiscardUnusedBackup();
                 view_.SetCancelVisible(true);
                 view_.ShowStatus("Currently scanning:");
             }
+            FinishReport();
         }
         const bool completed = outcome == UninstallOutcome::Completed || outcome == UninstallOutcome::Launched;
         view_.FinishOperation(completed ? UninstallPage::Success : UninstallPage::Programs);
@@ -100,7 +140,28 @@ public:
         return outcome;
     }
 
+    const UninstallReport& Report() const { return report_; }
+
 private:
+    // "Confirm Uninstall"; for an entry whose uninstaller is missing, that question instead: going
+    // on then means removing the leftovers without the program's own uninstall.
+    bool ConfirmProgramUninstall(UninstallMode mode) {
+        if (!UninstallerMissing()) return view_.Ask(ConfirmUninstallQuestion(program_.DisplayName)) == tmAnswerYes;
+        if (mode == UninstallMode::Standard) {
+            // The Standard mode only starts the uninstaller; there is nothing it could do.
+            view_.Ask(UninstallerNotLaunchedMessage(program_.DisplayName, "Its uninstaller is missing."));
+            return false;
+        }
+        if (view_.Ask(UninstallerMissingQuestion(program_.DisplayName, program_.UninstallString)) != tmAnswerYes)
+            return false;
+        skipUninstaller_ = true;
+        return true;
+    }
+
+    bool UninstallerMissing() const {
+        return IsBlank(program_.UninstallString) || !IsCorrectlyInstalled(program_);
+    }
+
     UninstallOutcome Steps() {
         if (!MakeRestorePoint(program_.DisplayName)) return UninstallOutcome::Cancelled;
         ProtectOtherPrograms(ReadProgramRecords());
@@ -110,19 +171,26 @@ private:
         BuildSearchTerms(identity, installFolderExists, session_.SearchTerms);
         BuildSearchRoots(identity, installFolderExists, session_.SearchRoots);
 
-        const UninstallMode mode = view_.ChosenMode();
+        const UninstallMode mode = session_.Options.Mode;
         if (const auto stop = FindAndBackUp(mode != UninstallMode::Standard, program_.DisplayName)) return *stop;
 
         Enter(UninstallPhase::Uninstaller);
+        if (skipUninstaller_) return EndAndRemove();
         const std::string command = ExpandEnvironmentText(program_.UninstallString);
         if (mode == UninstallMode::Standard) {
+            report_.Command = command;
+            if (!LaunchProgram(command)) {
+                report_.UninstallerOutcome = "not started";
+                view_.Ask(UninstallerNotLaunchedMessage(program_.DisplayName, SystemErrorText(GetLastError())));
+                return UninstallOutcome::NotUninstalled;
+            }
             uninstallerStarted_ = true;
-            LaunchProgram(command);
+            report_.UninstallerOutcome = "launched";
             view_.Ask(UninstallerLaunchedMessage(program_.DisplayName));
             return UninstallOutcome::Launched;
         }
         view_.ShowDetail("Running default uninstall program for \"" + program_.DisplayName + "\"...");
-        if (!RunUninstaller()) return UninstallOutcome::Cancelled;
+        if (const auto stop = RunUninstaller()) return *stop;
         return EndAndRemove();
     }
 
@@ -151,18 +219,24 @@ private:
 
         // The modes only set how widely the scans look: what is found here is always removed.
         if (const auto stop = FindAndBackUp(true, FolderBackupName(name))) return *stop;
-        if (entry) {
+        if (entry && !IsBlank(program_.UninstallString)) {
             Enter(UninstallPhase::Uninstaller);
             view_.ShowDetail(FolderUninstallerDetail(folder));
-            if (!RunUninstaller()) return UninstallOutcome::Cancelled;
+            if (const auto stop = RunUninstaller()) return *stop;
         }
         return EndAndRemove();
     }
 
-    // False when Cancel was pressed meanwhile.
+    // False when Cancel was pressed meanwhile. A restore point that could not be made does not
+    // stop the uninstall: the status line and the log say so.
     bool MakeRestorePoint(const std::string& label) {
         Enter(UninstallPhase::RestorePoint);
-        if (!setup_.DryRun) session_.MakeRestorePoint(label);
+        if (setup_.DryRun || !session_.Options.RestorePoint) {
+            report_.RestorePoint = "skipped";
+        } else {
+            const std::string problem = session_.MakeRestorePoint(label);
+            report_.RestorePoint = problem.empty() ? "made" : problem;
+        }
         return !Cancelled();
     }
 
@@ -172,25 +246,51 @@ private:
             ProtectedPlaces::Current(CollectOtherPrograms(listed, program_), {setup_.Store.Root()}));
     }
 
-    // The program's own uninstaller, waited for; false when Cancel stopped the wait.
-    bool RunUninstaller() {
+    // The program's own uninstaller, waited for and judged. Nothing when the uninstall goes on to
+    // the removal: the uninstaller completed, or the user chose to remove the leftovers anyway.
+    std::optional<UninstallOutcome> RunUninstaller() {
         const UninstallerLaunch launch = ChooseUninstallerLaunch(ExpandEnvironmentText(QuietUninstallString(program_)),
                                                                  ExpandEnvironmentText(program_.UninstallString));
-        uninstallerStarted_ = true;
-        RunAndWait(launch.CommandLine, launch.Hidden, session_.CancelRequested);
-        // The uninstaller keeps running; whatever it leaves behind stays, with its backup.
-        if (Cancelled()) return false;
+        const InstallerKind kind = InstallerOf(program_);
+        report_.Installer = InstallerKindText(kind);
+        report_.Command = launch.CommandLine;
+        const ProgramRun run = RunProgramAndWait(launch.CommandLine, launch.Hidden, session_.CancelRequested);
+        uninstallerStarted_ = run.Started;
+        // Cancelled or quitting: the uninstaller keeps running; whatever it leaves behind stays,
+        // with its backup.
+        if (run.End != WaitEnd::Done) {
+            session_.CancelRequested = true;
+            return UninstallOutcome::Cancelled;
+        }
+        if (run.Started) report_.ExitCode = run.ExitCode;
+        const UninstallerVerdict verdict = JudgeUninstaller(kind, {run.Started, run.ExitCode, EntryExists(program_)});
+        report_.UninstallerOutcome = UninstallerVerdictId(verdict);
+        if (Cancelled()) return UninstallOutcome::Cancelled;
         view_.SetCancelVisible(false);
-        return true;
+        if (verdict == UninstallerVerdict::Completed) return std::nullopt;
+
+        // Declined: the program is as it was, and its backup would only restore what is there.
+        // Unclear: the uninstaller may have removed part of it, so its backup stays.
+        const bool keepBackup = verdict == UninstallerVerdict::Unclear;
+        const std::string what =
+            run.Started ? "\"" + program_.DisplayName + "\" did not finish uninstalling (exit code " +
+                              ExitCodeText(run.ExitCode) + ")."
+                        : "The uninstaller of \"" + program_.DisplayName + "\" could not be started.";
+        if (view_.Ask(UninstallerNotFinishedQuestion(program_.DisplayName, what, keepBackup)) == tmAnswerYes) {
+            report_.RemovedAnyway = true;
+            return std::nullopt;
+        }
+        declined_ = !keepBackup;
+        notFinished_ = what + " Nothing was removed.";
+        return UninstallOutcome::NotUninstalled;
     }
 
     UninstallOutcome EndAndRemove() {
         Enter(UninstallPhase::Termination);
-        session_.TerminateRelatedProcesses();
+        Report(session_.TerminateRelatedProcesses());
         Enter(UninstallPhase::Removal);
-        session_.RemoveRemnants();
+        Report(session_.RemoveRemnants());
         Enter(UninstallPhase::Finished);
-        if (!session_.Backup.Failures.empty()) view_.Ask(LeftoversKeptMessage(session_.Backup.Failures));
         return UninstallOutcome::Completed;
     }
 
@@ -212,32 +312,33 @@ private:
         const UserDocumentFindings documents = SplitOffUserDocuments(
             session_.FoundFiles, session_.FoundFolders, session_.FoundShortcuts, UserDocumentFolders::Current());
 
+        // The rows say what each finding was found by, for the report, whether or not they are shown.
+        findings_ = BuildReviewList(session_, documents);
         if (setup_.DryRun) {
             Enter(UninstallPhase::Review);
-            ReviewList findings = BuildReviewList(session_, documents);
-            view_.Review(findings);
+            view_.Review(findings_);
             return UninstallOutcome::Previewed;
         }
-        if (reviewable && view_.ReviewWanted()) {
+        if (reviewable && session_.Options.Review) {
             Enter(UninstallPhase::Review);
-            ReviewList findings = BuildReviewList(session_, documents);
-            if (!view_.Review(findings)) {
+            if (!view_.Review(findings_)) {
                 session_.CancelRequested = true;
                 return UninstallOutcome::Cancelled;
             }
-            KeepCheckedFindings(findings, session_);
+            reviewed_ = true;
+            KeepCheckedFindings(findings_, session_);
             view_.ShowPage(UninstallPage::Scanning);
         }
         if (Cancelled()) return UninstallOutcome::Cancelled;
 
         Enter(UninstallPhase::Backup);
-        session_.BackUpFindings(setup_.Store, backupName, CurrentDateTime());
+        session_.BackUpFindings(setup_.Store, backupName, backupTime_);
         if (!session_.Backup.Finished)
             throw std::runtime_error(session_.Backup.Failures.empty() ? "The backup did not run to its end."
                                                                       : session_.Backup.Failures.front());
         if (Cancelled()) return UninstallOutcome::Cancelled;
 
-        if (const auto folder = view_.RegistryBackupFolder()) {
+        if (const auto& folder = session_.Options.RegistryBackupFolder) {
             Enter(UninstallPhase::RegistryBackup);
             BackUpRegistry(*folder);
             if (Cancelled()) return UninstallOutcome::Cancelled;
@@ -268,8 +369,53 @@ private:
         session_.Backup = BackupResult{};
     }
 
+    void StartReport() {
+        report_ = UninstallReport{};
+        report_.Program = Name();
+        report_.Date = ReportDate(backupTime_);
+        report_.Mode = UninstallModeText(session_.Options.Mode);
+        report_.UninstallerOutcome = skipUninstaller_ ? "missing" : "not run";
+        report_.RemovedAnyway = skipUninstaller_;
+    }
+
+    // Adds removal lines, each with the term it was found by.
+    void Report(std::vector<ReportItem> items) {
+        for (ReportItem& item : items) {
+            for (const ReviewItem& row : findings_.Items)
+                if (row.Text == item.Text) item.Evidence = row.Term;
+            report_.Items.push_back(std::move(item));
+        }
+    }
+
+    // The lines of what was not removed for reasons of its own (kept on the review, not backed
+    // up, gone before the backup), the backup's name, then the report goes to the view and, when
+    // a backup is kept, into it.
+    void FinishReport() {
+        // Unreviewed, only the user's own documents stay unchecked: a rule kept them.
+        for (const ReviewItem& row : findings_.Items) {
+            if (row.Checked) continue;
+            if (reviewed_) report_.Items.push_back({ItemResult::KeptByUser, KindText(row), row.Text, "", row.Term});
+            else report_.Items.push_back({ItemResult::Refused, KindText(row), row.Text, "one of your documents", row.Term});
+        }
+        for (const std::string& failure : session_.Backup.Failures) report_.Items.push_back(NotBackedUpItem(failure));
+        for (const std::string& missing : session_.Backup.Missing)
+            report_.Items.push_back({ItemResult::AlreadyGone, "Leftover", missing, "", ""});
+        report_.Backup = session_.Backup.IndexName;
+        if (!notFinished_.empty()) {
+            report_.Note = notFinished_;
+            report_.Items.clear();   // nothing of it was acted on
+        }
+        if (!session_.Backup.Folder.empty()) {
+            // A log that cannot be written leaves the backup as good as it is.
+            WriteTextFile(session_.Backup.Folder + "\\" + kUninstallLogFileName, ReportLogText(report_));
+        }
+        session_.Report = report_;
+        if (!setup_.DryRun && phase_ >= UninstallPhase::Backup) view_.ShowReport(report_);
+    }
+
     void Enter(UninstallPhase phase) {
         phase_ = phase;
+        if (setup_.DryRun) view_.ShowStatus(DryRunPhaseText(phase));
         if (session_.OnPhase) session_.OnPhase(phase);
     }
 
@@ -283,8 +429,15 @@ private:
     TUninstallItemData program_;
     std::optional<std::string> folder_;
     const UninstallSetup& setup_;
+    const double backupTime_ = CurrentDateTime();
     UninstallPhase phase_ = UninstallPhase::RestorePoint;
+    ReviewList findings_;
+    UninstallReport report_;
     bool uninstallerStarted_ = false;
+    bool reviewed_ = false;          // the user saw the findings and chose
+    bool skipUninstaller_ = false;   // its uninstaller is missing and the user chose to go on
+    bool declined_ = false;          // its uninstaller declined: the backup goes
+    std::string notFinished_;        // why the leftovers were kept after the uninstaller
 };
 
 }  // namespace

@@ -29,6 +29,10 @@ enum class UninstallOutcome {
     Completed,   // the uninstaller ran and the leftovers the backup holds were removed
     Previewed,   // a dry run showed what would be backed up and removed
     Refused,     // the folder uninstall was refused (a protected or missing folder); nothing happened
+    // The program's own uninstaller did not complete (declined, failed, could not start) and the
+    // user kept the leftovers: nothing was removed and no process ended. The session's Report
+    // says why (its Note); its backup is kept only when the uninstaller may have removed a part.
+    NotUninstalled,
 };
 
 // Uninstalls `program` (its Uninstall entry is the record's KeyRoot and KeyPath) after asking

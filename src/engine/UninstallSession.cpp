@@ -10,9 +10,10 @@ namespace quelmar {
 
 UninstallSession::UninstallSession(UninstallView& view) : view_(view) {}
 
-UninstallSession::Running::Running(UninstallSession& session) : session_(session) {
+UninstallSession::Running::Running(UninstallSession& session, UninstallOptions options) : session_(session) {
     session_.Busy = true;
     session_.CancelRequested = false;
+    session_.Options = std::move(options);
     session_.view_.SetNavigationEnabled(false);
 }
 
@@ -26,11 +27,15 @@ void UninstallSession::RequestCancel() {
     view_.ShowStatus("Please wait, stopping scan...");
 }
 
+void UninstallSession::Settle(WaitEnd end) {
+    if (end == WaitEnd::Quitting) CancelRequested = true;
+}
+
 void UninstallSession::ShowFileScanStatus() { view_.ShowDetail(FileScanStatus); }
 void UninstallSession::ShowRegistryScanStatus() { view_.ShowDetail(RegistryScanStatus); }
 
 ScanContext UninstallSession::Context(std::string& status, void (UninstallSession::*show)()) {
-    return ScanContext{CancelRequested, view_.ChosenMode() == UninstallMode::Complete, status,
+    return ScanContext{CancelRequested, Options.Mode == UninstallMode::Complete, status,
                        [this, show] { (this->*show)(); }, Places};
 }
 
@@ -38,12 +43,14 @@ std::shared_ptr<const ProtectedPlaces> UninstallSession::PlacesOrCurrent() const
     return Places ? Places : std::make_shared<const ProtectedPlaces>(ProtectedPlaces::Current());
 }
 
-void UninstallSession::MakeRestorePoint(const std::string& label) {
+std::string UninstallSession::MakeRestorePoint(const std::string& label) {
     view_.ShowStatus("Creating System Restore checkpoint...");
     TSystemRestoreThread worker(label, RestorePointRequest);
     worker.Start();
-    WaitForWorker(worker);
-    view_.ShowStatus("Currently scanning:");
+    Settle(WaitForWorker(worker));
+    // A machine without System Restore is common: the uninstall goes on, and the line says so.
+    view_.ShowStatus(worker.Problem().empty() ? "Currently scanning:" : worker.Problem());
+    return worker.Problem();
 }
 
 void UninstallSession::ScanFilesAndRegistry() {
@@ -61,8 +68,8 @@ void UninstallSession::ScanFilesAndRegistry() {
                                  Context(RegistryScanStatus, &UninstallSession::ShowRegistryScanStatus));
     files.Start();
     registry.Start();
-    WaitForWorker(registry);
-    WaitForWorker(files);
+    Settle(WaitForWorker(registry));
+    Settle(WaitForWorker(files));
 }
 
 void UninstallSession::AnalyseLibraries() {
@@ -71,7 +78,7 @@ void UninstallSession::AnalyseLibraries() {
         TScanDLLsThread libraries(FoundFiles, LibraryFindings,
                                   Context(FileScanStatus, &UninstallSession::ShowFileScanStatus));
         libraries.Start();
-        WaitForWorker(libraries);
+        Settle(WaitForWorker(libraries));
     }
     for (const std::string& library : LibraryFindings) FoundFiles.Add(library);
 }
@@ -79,7 +86,7 @@ void UninstallSession::AnalyseLibraries() {
 void UninstallSession::BackUpFindings(const BackupStore& store, const std::string& name, double time) {
     TBackupThread backup(store, name, FoundFiles, FoundFolders, FoundShortcuts, FoundRegKeys, FoundRegValues, time);
     backup.Start();
-    WaitForWorker(backup);
+    Settle(WaitForWorker(backup));
     Backup = backup.Result();
 }
 
@@ -88,10 +95,12 @@ RemovalProgress UninstallSession::Progress() {
                            [this](const std::string& text) { view_.ShowDetail(text); }};
 }
 
-void UninstallSession::TerminateRelatedProcesses() {
-    quelmar::TerminateRelatedProcesses(Backup, *PlacesOrCurrent(), Progress());
+std::vector<ReportItem> UninstallSession::TerminateRelatedProcesses() {
+    return quelmar::TerminateRelatedProcesses(Backup, *PlacesOrCurrent(), Progress());
 }
 
-void UninstallSession::RemoveRemnants() { quelmar::RemoveRemnants(Backup, *PlacesOrCurrent(), Progress()); }
+std::vector<ReportItem> UninstallSession::RemoveRemnants() {
+    return quelmar::RemoveRemnants(Backup, *PlacesOrCurrent(), Progress());
+}
 
 }  // namespace quelmar

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "backup/BackupStore.h"
 #include "backup/BackupThread.h"
@@ -57,6 +58,12 @@ public:
     // The folder uninstall: no executable of the system's maker was found in the folder.
     bool NoLegitimateAppFound = false;
 
+    // The view's choices, copied when the uninstall begins: no step reads the view's settings
+    // afterwards, so a setting changed (or a window closed) meanwhile changes nothing under way.
+    UninstallOptions Options;
+    // What the last uninstall did, item by item (also written into its backup).
+    UninstallReport Report;
+
     // True while an uninstall runs: the Uninstall-key monitor then leaves the program list alone.
     std::atomic<bool> Busy{false};
     // Set by Cancel; read by the scans, the library analysis and the sequence.
@@ -75,11 +82,11 @@ public:
     // Cancel pressed at a chosen moment, a step made to fail).
     std::function<void(UninstallPhase)> OnPhase;
 
-    // While an uninstall runs: Busy set, CancelRequested cleared and the navigation off, until
-    // the object ends, however the sequence ends (an error included).
+    // While an uninstall runs: Busy set, CancelRequested cleared, Options read from the view and
+    // the navigation off, until the object ends, however the sequence ends (an error included).
     class Running {
     public:
-        explicit Running(UninstallSession& session);
+        Running(UninstallSession& session, UninstallOptions options);
         ~Running();
         Running(const Running&) = delete;
         Running& operator=(const Running&) = delete;
@@ -87,14 +94,16 @@ public:
     private:
         UninstallSession& session_;
     };
-    [[nodiscard]] Running Begin() { return Running(*this); }
+    [[nodiscard]] Running Begin(UninstallOptions options) { return Running(*this, std::move(options)); }
+    [[nodiscard]] Running Begin() { return Running(*this, view_.Options()); }
 
     // Cancel: the flag the workers read, and the status line says so.
     void RequestCancel();
 
     // --- The steps ---
-    // A restore point named after `label` (the program's display name), on its worker.
-    void MakeRestorePoint(const std::string& label);
+    // A restore point named after `label` (the program's display name), on its worker. "" when
+    // it was made; otherwise why not, which then stays on the status line.
+    std::string MakeRestorePoint(const std::string& label);
     // Empties the five found lists and fills them by the file scan of SearchRoots and the
     // registry scan, run together, for SearchTerms.
     void ScanFilesAndRegistry();
@@ -104,16 +113,18 @@ public:
     // Copies every finding into a new backup of `store` listed under `name` at `time` (a day
     // number); Backup then tells what it holds.
     void BackUpFindings(const BackupStore& store, const std::string& name, double time);
-    // Ends the running instances of the executables that Backup holds, and deletes what it holds.
-    // Neither touches anything when the backup did not run to its end.
-    void TerminateRelatedProcesses();
-    void RemoveRemnants();
+    // Ends the running instances of the executables that Backup holds, and deletes what it holds,
+    // each item reported. Neither touches anything when the backup did not run to its end.
+    std::vector<ReportItem> TerminateRelatedProcesses();
+    std::vector<ReportItem> RemoveRemnants();
 
     // Copy a status string into the detail line; run on the main thread.
     void ShowFileScanStatus();
     void ShowRegistryScanStatus();
 
 private:
+    // A wait that ended because the application is quitting stops the uninstall as Cancel does.
+    void Settle(WaitEnd end);
     ScanContext Context(std::string& status, void (UninstallSession::*show)());
     RemovalProgress Progress();
     std::shared_ptr<const ProtectedPlaces> PlacesOrCurrent() const;

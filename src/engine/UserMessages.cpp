@@ -1,5 +1,6 @@
 #include "engine/UserMessages.h"
 
+#include "base/AsciiText.h"
 #include "base/ItemSummary.h"
 
 namespace quelmar {
@@ -14,7 +15,7 @@ UserQuestion ConfirmUninstallQuestion(const std::string& displayName) {
             "Are you sure you want to uninstall the program \"" + displayName + "\" from your computer?",
             "Please note, uninstalling a program means you will no longer be able to use it. You will have either to "
             "reinstall it, or restore its backup from the Backups section once the uninstall is complete.",
-            tmButtonsYesNo, tmIconQuestion};
+            tmButtonsYesNo, tmIconQuestion, QuestionId::ConfirmUninstall};
 }
 
 UserQuestion UninstallerLaunchedMessage(const std::string& displayName) {
@@ -34,16 +35,41 @@ UserQuestion UninstallFailedMessage(const std::string& displayName, const std::s
             tmButtonOK, tmIconError};
 }
 
-UserQuestion LeftoversKeptMessage(const std::vector<std::string>& failures) {
-    return {"Uninstall Incomplete", "Some leftovers could not be backed up, so they were kept.",
-            "These are still on the computer:\n" + ItemSummary(failures), tmButtonOK, tmIconWarning};
+UserQuestion UninstallerNotFinishedQuestion(const std::string& displayName, const std::string& what, bool backupKept) {
+    return {"Uninstall Not Finished", what + " Nothing was removed.",
+            "Quelmar removes a program's leftovers only after the program's own uninstaller has completed: \"" +
+                displayName + "\" is probably still installed, and removing its files now could leave it broken.\n\n" +
+                (backupKept ? "The backup made before the uninstaller ran is kept on the Backups page.\n\n" : "") +
+                "Do you want to remove the leftovers that were found anyway? Everything removed is backed up first.",
+            tmButtonsYesNo, tmIconWarning, QuestionId::RemoveLeftoversAnyway, tmAnswerNo};
+}
+
+UserQuestion UninstallerMissingQuestion(const std::string& displayName, const std::string& command) {
+    return {"Uninstaller Missing", "The uninstaller of \"" + displayName + "\" is missing.",
+            (IsBlank(command) ? std::string("Its entry names no uninstaller.")
+                              : "Its entry names \"" + command + "\", which does not exist.") +
+                " Quelmar cannot run it, so the program's own removal cannot happen.\n\n"
+                "Do you want to remove the leftovers that Quelmar finds anyway? Everything removed is backed up first.",
+            tmButtonsYesNo, tmIconWarning, QuestionId::RemoveLeftoversAnyway, tmAnswerNo};
+}
+
+UserQuestion UninstallerNotLaunchedMessage(const std::string& displayName, const std::string& reason) {
+    return {"Uninstaller Not Started", "The uninstaller of \"" + displayName + "\" could not be started.",
+            reason + "\n\nNothing was changed.", tmButtonOK, tmIconError};
+}
+
+UserQuestion StopUninstallAndCloseQuestion() {
+    return {"Uninstall Running", "An uninstall is running. Stop it and close Quelmar?",
+            "Quelmar stops at the next safe point: nothing more is removed, and what was already done stays backed "
+            "up. A program's own uninstaller that is already running is left to finish on its own.",
+            tmButtonsYesNo, tmIconQuestion, QuestionId::StopUninstallAndClose, tmAnswerNo};
 }
 
 UserQuestion ConfirmEntryRemovalQuestion(const std::string& caption) {
     return {"Confirm Removal", "Are you sure you want to remove the program \"" + caption + "\" from the list?",
             "This will remove this program from the Add/Remove Programs applet in Control Panel, but it will NOT "
             "uninstall the program.",
-            tmButtonsYesNo, tmIconQuestion};
+            tmButtonsYesNo, tmIconQuestion, QuestionId::ConfirmEntryRemoval};
 }
 
 UserQuestion EntryNotRemovedMessage() {

@@ -20,8 +20,16 @@ UserQuestion UninstallerLaunchedMessage(const std::string& displayName);
 // program's leftovers"), the reason, and whether anything was taken away.
 UserQuestion UninstallFailedMessage(const std::string& displayName, const std::string& during,
                                     const std::string& reason, bool nothingRemoved);
-// Findings that could not be backed up and were therefore kept.
-UserQuestion LeftoversKeptMessage(const std::vector<std::string>& failures);
+// The program's own uninstaller did not complete (`what`: "\"X\" did not finish uninstalling
+// (exit code 1)."): nothing was removed; removing the leftovers anyway is offered, No first.
+UserQuestion UninstallerNotFinishedQuestion(const std::string& displayName, const std::string& what, bool backupKept);
+// The entry's uninstaller does not exist (or the entry names none): asked before anything starts,
+// with the same offer.
+UserQuestion UninstallerMissingQuestion(const std::string& displayName, const std::string& command);
+// The Standard mode could not start the uninstaller.
+UserQuestion UninstallerNotLaunchedMessage(const std::string& displayName, const std::string& reason);
+// The window is closed while an uninstall runs.
+UserQuestion StopUninstallAndCloseQuestion();
 
 // "Confirm Removal" of an entry from the list, answered with Yes or No.
 UserQuestion ConfirmEntryRemovalQuestion(const std::string& caption);

@@ -481,24 +481,43 @@ bool ProtectedPlaces::IsSystemOwned(const std::string& normal) const {
     return HoldsMicrosoftFile(normal, budget);
 }
 
-bool ProtectedPlaces::Protects(std::string_view path) const {
+const char* ProtectedPlaces::ProtectionReason(std::string_view path) const {
     const std::string normal = NormalFolderPath(path);
-    if (normal.empty() || IsRootPath(normal)) return true;
+    if (normal.empty() || IsRootPath(normal)) return "a drive root";
     for (const std::string& p : places_)
-        if (IsSameOrInside(p, normal)) return true;
-    for (const std::string& s : subtrees_)
-        if (IsSameOrInside(normal, s) || IsSameOrInside(s, normal)) return true;
-    if (others_.HoldsPath(normal)) return true;
-    return IsSameOrInside(normal, windows_) && IsSystemOwned(normal);
+        if (IsSameOrInside(p, normal)) return "a system or profile folder, or a folder that holds one";
+    for (const std::string& s : subtrees_) {
+        if (IsSameOrInside(normal, s)) return "inside a protected folder of Windows or of Quelmar";
+        if (IsSameOrInside(s, normal)) return "holds a protected folder of Windows or of Quelmar";
+    }
+    if (others_.HoldsPath(normal)) return "belongs to another installed program";
+    if (IsSameOrInside(normal, windows_) && IsSystemOwned(normal)) return "a part of Windows";
+    return nullptr;
+}
+
+bool ProtectedPlaces::Protects(std::string_view path) const { return ProtectionReason(path) != nullptr; }
+
+const char* ProtectedPlaces::KeyProtectionReason(HKEY root, std::string_view keyPath) const {
+    if (IsSystemRegKey(root, keyPath)) return "a key of Windows";
+    if (IsProtectedRegKey(root, keyPath)) return "a top-level or shared key";
+    if (others_.HoldsKey(root, keyPath)) return "a key of another installed program";
+    return nullptr;
 }
 
 bool ProtectedPlaces::ProtectsKey(HKEY root, std::string_view keyPath) const {
-    return IsProtectedRegKey(root, keyPath) || others_.HoldsKey(root, keyPath);
+    return KeyProtectionReason(root, keyPath) != nullptr;
+}
+
+const char* ProtectedPlaces::ValueProtectionReason(HKEY root, std::string_view keyPath,
+                                                   std::string_view valueName) const {
+    if (IsSystemRegKey(root, keyPath)) return "a value of Windows";
+    if (others_.HoldsKey(root, keyPath)) return "a value of another installed program";
+    if (IsFullPathName(valueName) && Protects(valueName)) return "names a protected file or folder";
+    return nullptr;
 }
 
 bool ProtectedPlaces::ProtectsValue(HKEY root, std::string_view keyPath, std::string_view valueName) const {
-    if (IsSystemRegKey(root, keyPath) || others_.HoldsKey(root, keyPath)) return true;
-    return IsFullPathName(valueName) && Protects(valueName);
+    return ValueProtectionReason(root, keyPath, valueName) != nullptr;
 }
 
 std::vector<std::string> ProtectedPlaces::FolderPaths() const {

@@ -66,6 +66,10 @@ public:
     // A value that must not be a finding nor be deleted: one in a key of the system's subtrees or
     // of another program, or one named by the path of a protected file or folder.
     bool ProtectsValue(HKEY root, std::string_view keyPath, std::string_view valueName) const;
+    // The rule that protects it, as a removal report names it; nullptr when none does.
+    const char* ProtectionReason(std::string_view path) const;
+    const char* KeyProtectionReason(HKEY root, std::string_view keyPath) const;
+    const char* ValueProtectionReason(HKEY root, std::string_view keyPath, std::string_view valueName) const;
 
     // The protected folders (full paths without a final backslash, long names where they exist):
     // the term rules keep terms from matching by their names.

@@ -42,24 +42,23 @@ RESTOREPOINTINFOA MakeRestorePointRequest(const std::string& description) {
     return request;
 }
 
-bool RequestRestorePoint(const std::string& description, SetRestorePointProc setRestorePoint) {
+std::string RequestRestorePoint(const std::string& description, SetRestorePointProc setRestorePoint) {
     RESTOREPOINTINFOA request = MakeRestorePointRequest(description);
     STATEMGRSTATUS status;
     std::memset(&status, 0, sizeof status);
-    if (setRestorePoint(&request, &status)) return true;
-    MessageBoxA(nullptr, kRestorePointFailedText, "Warning", MB_OK | MB_ICONWARNING);
-    return false;
+    return setRestorePoint(&request, &status) ? "" : kRestorePointFailedText;
 }
 
-void SetRestorePoint(const std::string& description, const char* library) {
+std::string SetRestorePoint(const std::string& description, const char* library) {
     // From the system folder only: a library of that name lying next to the program (or in the
     // current folder) must never be loaded into an elevated process.
     HMODULE client = LoadLibraryA((SystemFolder() + "\\" + library).c_str());
-    if (!client) return;
+    if (!client) return kNoSystemRestoreText;
     auto setRestorePoint = reinterpret_cast<SetRestorePointProc>(
         reinterpret_cast<void*>(GetProcAddress(client, "SRSetRestorePointA")));
-    if (setRestorePoint) RequestRestorePoint(description, setRestorePoint);
+    const std::string problem = setRestorePoint ? RequestRestorePoint(description, setRestorePoint) : kNoSystemRestoreText;
     FreeLibrary(client);
+    return problem;
 }
 
 }  // namespace quelmar

@@ -16,6 +16,8 @@ using SetRestorePointProc = BOOL(WINAPI*)(PRESTOREPOINTINFOA, PSTATEMGRSTATUS);
 inline constexpr char kRestorePointFailedText[] =
     "Couldn't set restore point. You probably have System Restore turned off.";
 
+inline constexpr char kNoSystemRestoreText[] = "Couldn't set restore point: System Restore is not available.";
+
 // "Quelmar [ " + label + " ]".
 std::string RestorePointDescription(const std::string& label);
 
@@ -25,11 +27,11 @@ std::string RestorePointDescription(const std::string& label);
 RESTOREPOINTINFOA MakeRestorePointRequest(const std::string& description);
 
 // Loads the client library (by default "SrClient.dll", always from the system folder), requests the restore point through its
-// SRSetRestorePointA and releases it. A missing library or entry point ends the request silently.
-void SetRestorePoint(const std::string& description, const char* library = "SrClient.dll");
+// SRSetRestorePointA and releases it. "" when the restore point was made; otherwise why not
+// (kRestorePointFailedText, or kNoSystemRestoreText without the library or its entry point).
+std::string SetRestorePoint(const std::string& description, const char* library = "SrClient.dll");
 
-// The request through a given entry point. When it reports failure, the warning box is shown on
-// the calling thread and this returns when the user has closed it. True when the call succeeded.
-bool RequestRestorePoint(const std::string& description, SetRestorePointProc setRestorePoint);
+// The request through a given entry point: "" when it succeeded, else kRestorePointFailedText.
+std::string RequestRestorePoint(const std::string& description, SetRestorePointProc setRestorePoint);
 
 }  // namespace quelmar

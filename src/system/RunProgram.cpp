@@ -27,8 +27,6 @@ bool StartProcess(const std::string& commandLine, WORD showWindow, DWORD flags, 
     return CreateProcessA(nullptr, mutableLine.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr, &si, &pi);
 }
 
-enum class WaitEnd { Done, Cancelled, Quitting };
-
 // Waits until `handle` is signalled or, without a handle, for one poll interval, dispatching
 // messages meanwhile. The Cancel button's handler runs inside the dispatch, so the flag is read
 // right after it.
@@ -68,7 +66,8 @@ UniqueHandle FirstProcessOfJob(HANDLE job, bool& empty) {
         return UniqueHandle();
     }
     for (DWORD i = 0; i < ids.List.NumberOfProcessIdsInList && i < kJobIdsPerRead; ++i) {
-        UniqueHandle process(OpenProcess(SYNCHRONIZE, FALSE, DWORD(ids.List.ProcessIdList[i])));
+        UniqueHandle process(
+            OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(ids.List.ProcessIdList[i])));
         if (process) return process;
     }
     return UniqueHandle();
@@ -76,7 +75,8 @@ UniqueHandle FirstProcessOfJob(HANDLE job, bool& empty) {
 
 }  // namespace
 
-int RunAndWait(const std::string& commandLine, bool hidden, const std::atomic<bool>& cancelRequested) {
+ProgramRun RunProgramAndWait(const std::string& commandLine, bool hidden, const std::atomic<bool>& cancelRequested) {
+    ProgramRun run;
     UniqueHandle job(CreateJobObjectA(nullptr, nullptr));
     if (job) {
         // A process of the job that asks to start another outside it may: refused, its start
@@ -87,36 +87,48 @@ int RunAndWait(const std::string& commandLine, bool hidden, const std::atomic<bo
     }
     PROCESS_INFORMATION pi;
     // Suspended until it is in the job, so that nothing it starts escapes the wait.
-    if (!StartProcess(commandLine, hidden ? SW_HIDE : SW_SHOWNORMAL, CREATE_SUSPENDED, pi)) return -1;
+    if (!StartProcess(commandLine, hidden ? SW_HIDE : SW_SHOWNORMAL, CREATE_SUSPENDED, pi)) return run;
+    run.Started = true;
     UniqueHandle process(pi.hProcess), thread(pi.hThread);
     const bool inJob = job && AssignProcessToJobObject(job.Get(), process.Get());
     ResumeThread(thread.Get());
 
-    if (WaitOrCancel(process.Get(), cancelRequested) != WaitEnd::Done) return -1;
-    DWORD exitCode = 0;
-    if (!GetExitCodeProcess(process.Get(), &exitCode)) return -1;
-    if (!inJob) return int(exitCode);
-    for (;;) {
-        bool empty = false;
+    run.End = WaitOrCancel(process.Get(), cancelRequested);
+    if (run.End != WaitEnd::Done) return run;
+    DWORD started = 0;
+    GetExitCodeProcess(process.Get(), &started);
+    DWORD last = started;
+    for (bool empty = false; inJob;) {
         const UniqueHandle next = FirstProcessOfJob(job.Get(), empty);
-        if (empty) return int(exitCode);
+        if (empty) break;
         // One process at a time, the next read from the job when it has ended; one that cannot
         // be opened (it is just ending) is looked at again after the poll interval.
-        if (WaitOrCancel(next.Get(), cancelRequested) != WaitEnd::Done) return -1;
+        run.End = WaitOrCancel(next.Get(), cancelRequested);
+        if (run.End != WaitEnd::Done) return run;
+        DWORD code = 0;
+        if (next && GetExitCodeProcess(next.Get(), &code)) last = code;
     }
+    // A launcher that failed says so itself; one that handed the work on exits 0 at once, and the
+    // copy that worked tells how it went.
+    run.ExitCode = started != 0 ? started : last;
+    return run;
+}
+
+int RunAndWait(const std::string& commandLine, bool hidden, const std::atomic<bool>& cancelRequested) {
+    const ProgramRun run = RunProgramAndWait(commandLine, hidden, cancelRequested);
+    return run.Started && run.End == WaitEnd::Done ? int(run.ExitCode) : -1;
 }
 
 int RunHiddenAndWait(const std::string& commandLine, const std::atomic<bool>& cancelRequested) {
     return RunAndWait(commandLine, true, cancelRequested);
 }
 
-int LaunchProgram(const std::string& commandLine) {
+bool LaunchProgram(const std::string& commandLine) {
     PROCESS_INFORMATION pi;
-    if (StartProcess(commandLine, SW_SHOWNORMAL, 0, pi)) {
-        CloseHandle(pi.hThread);
-        CloseHandle(pi.hProcess);
-    }
-    return -1;
+    if (!StartProcess(commandLine, SW_SHOWNORMAL, 0, pi)) return false;
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return true;
 }
 
 }  // namespace quelmar

@@ -13,8 +13,7 @@ TSystemRestoreThread::~TSystemRestoreThread() { WaitForExecute(); }
 void TSystemRestoreThread::Execute() {
     Done = false;
     const std::string description = RestorePointDescription(label_);
-    if (request_) request_(description);
-    else SetRestorePoint(description);
+    problem_ = request_ ? request_(description) : SetRestorePoint(description);
 }
 
 }  // namespace quelmar

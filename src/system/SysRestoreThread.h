@@ -12,8 +12,8 @@ namespace quelmar {
 class TSystemRestoreThread final : public TWorkerThread {
 public:
     // The request made with the description; SetRestorePoint with the system's client unless a
-    // caller (a test) gives another.
-    using Request = std::function<void(const std::string& description)>;
+    // caller (a test) gives another. Returns "" when the restore point was made, else why not.
+    using Request = std::function<std::string(const std::string& description)>;
 
     // `label` is the program's display name, or the folder text of a folder uninstall. The owner
     // calls Start() and waits with WaitForWorker.
@@ -21,6 +21,8 @@ public:
     ~TSystemRestoreThread() override;
 
     const std::string& Label() const { return label_; }
+    // Once done: "" when the restore point was made, otherwise why not.
+    const std::string& Problem() const { return problem_; }
 
 protected:
     void Execute() override;
@@ -28,6 +30,7 @@ protected:
 private:
     const std::string label_;
     const Request request_;
+    std::string problem_;
 };
 
 }  // namespace quelmar

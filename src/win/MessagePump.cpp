@@ -15,6 +15,11 @@ bool ProcessMessages() {
     return true;
 }
 
+bool QuitPending() {
+    MSG msg;
+    return PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE;
+}
+
 bool WaitWithMessages(HANDLE handle, DWORD timeoutMs) {
     const ULONGLONG start = GetTickCount64();
     // After WM_QUIT the application is ending: the quit stays queued for the outer loop and only

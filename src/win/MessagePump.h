@@ -4,6 +4,13 @@
 
 namespace quelmar {
 
+// How a wait of the main thread ended: what it waited for happened, Cancel was pressed, or the
+// application is quitting (WM_QUIT stays queued for the message loop).
+enum class WaitEnd { Done, Cancelled, Quitting };
+
+// WM_QUIT is queued for this thread: the application is ending.
+bool QuitPending();
+
 // Dispatches every pending message of this thread, like a message loop pass that never blocks.
 // Returns false when WM_QUIT was seen (it is posted again for the real loop).
 bool ProcessMessages();

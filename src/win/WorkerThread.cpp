@@ -36,11 +36,12 @@ void TWorkerThread::Run() {
     SetEvent(finishedEvent_.Get());
 }
 
-void WaitForWorker(TWorkerThread& worker) {
+WaitEnd WaitForWorker(TWorkerThread& worker) {
     while (!worker.IsDone()) WaitWithMessages(worker.DoneEvent(), 100);
     // A terminated worker is done by definition but may still be unwinding; it must be out of
     // Execute before its owner frees it, or its members would die under it.
     while (!worker.Finished()) WaitWithMessages(worker.FinishedEvent(), 100);
+    return QuitPending() ? WaitEnd::Quitting : WaitEnd::Done;
 }
 
 }  // namespace quelmar

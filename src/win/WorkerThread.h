@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "win/Handle.h"
+#include "win/MessagePump.h"
 
 namespace quelmar {
 
@@ -52,7 +53,8 @@ private:
 };
 
 // Processes window messages of the main thread, without spinning, until the worker IsDone and
-// its Execute has returned.
-void WaitForWorker(TWorkerThread& worker);
+// its Execute has returned. The worker always ends first; Quitting tells that WM_QUIT arrived
+// meanwhile, so the caller stops rather than starting the next step.
+WaitEnd WaitForWorker(TWorkerThread& worker);
 
 }  // namespace quelmar

@@ -434,7 +434,7 @@ TEST(MainWindow, IsTheViewOfItsUninstallSession) {
     for (const auto& m : modes) {
         for (HWND radio : {ui->radioLight, ui->radioOptimum, ui->radioStandard})
             SetChecked(radio, radio == ui.Controls().*m.checked);
-        EXPECT_EQ(form.ChosenMode(), m.mode);
+        EXPECT_EQ(form.Options().Mode, m.mode);
     }
 
     const HWND navigation[] = {ui->btnPrograms, ui->btnBackups, ui->btnSettings};
@@ -444,7 +444,10 @@ TEST(MainWindow, IsTheViewOfItsUninstallSession) {
         // A step's status lines reach the Scanning page; the restore point's worker reads the
         // status line while the main thread waits for it.
         std::string statusDuring;
-        session.RestorePointRequest = [&](const std::string&) { statusDuring = GetWindowTextString(ui->lblStatus); };
+        session.RestorePointRequest = [&](const std::string&) {
+            statusDuring = GetWindowTextString(ui->lblStatus);
+            return std::string();
+        };
         session.MakeRestorePoint("Acme Tool");
         EXPECT_EQ(statusDuring, "Creating System Restore checkpoint...");
         EXPECT_EQ(GetWindowTextString(ui->lblStatus), "Currently scanning:");

@@ -55,7 +55,7 @@ TEST(UninstallWindow, UninstallReviewedOnTheReviewPageEndsOnTheSuccessPage) {
     MainWindow form;
     ASSERT_TRUE(form.Create("Quelmar.exe"));
     MainWindowProbe ui(form);
-    form.Session().RestorePointRequest = [](const std::string&) {};
+    form.Session().RestorePointRequest = [](const std::string&) { return std::string(); };
     ASSERT_TRUE(IsChecked(ui->chkReview));
     const int row = RowOf(ui->UninstallList, program.DisplayName);
     ASSERT_GE(row, 0);
@@ -132,7 +132,7 @@ TEST(UninstallWindow, StandardModeLaunchesTheUninstallerAndTheListRefreshesWhenI
     MainWindow form;
     ASSERT_TRUE(form.Create("Quelmar.exe"));
     MainWindowProbe ui(form);
-    form.Session().RestorePointRequest = [](const std::string&) {};
+    form.Session().RestorePointRequest = [](const std::string&) { return std::string(); };
     form.Session().WalkStandardFolders = false;
     for (HWND radio : {ui->radioLight, ui->radioOptimum, ui->radioStandard}) SetChecked(radio, radio == ui->radioStandard);
     const int row = RowOf(ui->UninstallList, program.DisplayName);
@@ -162,7 +162,7 @@ TEST(UninstallWindow, ReviewButtonsCheckEveryRowOrNoneAndCancelEndsWithNothingRe
     MainWindow form;
     ASSERT_TRUE(form.Create("Quelmar.exe"));
     MainWindowProbe ui(form);
-    form.Session().RestorePointRequest = [](const std::string&) {};
+    form.Session().RestorePointRequest = [](const std::string&) { return std::string(); };
     form.Session().WalkStandardFolders = false;
     const int row = RowOf(ui->UninstallList, program.DisplayName);
     ASSERT_GE(row, 0);

@@ -52,6 +52,7 @@ TEST(UninstallSession, RestorePointStepShowsItsStatusWhileItsWorkerRuns) {
     session.RestorePointRequest = [&](const std::string& d) {
         description = d;
         statusDuring = view.Statuses.back();
+        return std::string();
     };
     session.MakeRestorePoint("Acme Tool");
     EXPECT_EQ(description, "Quelmar [ Acme Tool ]");

@@ -33,7 +33,10 @@ namespace {
 struct FolderRun {
     explicit FolderRun(const TempFolder& temp)
         : session(view), setup{BackupStore(temp / "Backups", temp / "Quelmar.ini"), temp / "Quelmar.ign"} {
-        session.RestorePointRequest = [this](const std::string& label) { restorePoints.push_back(label); };
+        session.RestorePointRequest = [this](const std::string& label) {
+            restorePoints.push_back(label);
+            return std::string();
+        };
     }
     UninstallOutcome Run(const std::string& folder) { return RunFolderUninstall(session, folder, setup); }
     std::optional<std::string> Listed(const std::string& name) const {
@@ -156,7 +159,7 @@ TEST(FolderUninstallWindow, TheCommandLinesFolderIsUninstalledThroughTheRealDial
     MainWindow form;
     ASSERT_TRUE(form.Create("Quelmar.exe"));
     MainWindowProbe ui(form);
-    form.Session().RestorePointRequest = [](const std::string&) {};
+    form.Session().RestorePointRequest = [](const std::string&) { return std::string(); };
     SetChecked(ui->chkReview, false);
 
     DialogDriver driver(ClickButton(IDYES));

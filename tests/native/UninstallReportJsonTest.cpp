@@ -71,7 +71,8 @@ TEST(UninstallReportJson, TheWholeDocument) {
               "  \"uninstaller\": {\n"
               "    \"command\": \"MsiExec.exe /X{0B3E2C6A-1D5F-4E8B-9A7C-2F4D6E8A0B1C} /qn /norestart\",\n"
               "    \"exitCode\": 3010,\n"
-              "    \"outcome\": \"completed\"\n"
+              "    \"outcome\": \"completed\",\n"
+              "    \"note\": null\n"
               "  },\n"
               "  \"removedAnyway\": false,\n"
               "  \"backup\": \"Acme \xCE\xA9 Tool (2026-12-15 18:03)\",\n"
@@ -152,7 +153,8 @@ TEST(UninstallReportJson, AFolderUninstall) {
               "  \"uninstaller\": {\n"
               "    \"command\": null,\n"
               "    \"exitCode\": null,\n"
-              "    \"outcome\": \"not run\"\n"
+              "    \"outcome\": \"not run\",\n"
+              "    \"note\": null\n"
               "  },\n"
               "  \"removedAnyway\": false,\n"
               "  \"backup\": \"Acme (2026-12-15 18:03)\",\n"
@@ -219,6 +221,13 @@ TEST(UninstallReportJson, ReportWordsAsScriptValues) {
         c.change(r);
         EXPECT_EQ(line(UninstallReportJson(r, &program), c.key), c.shown) << c.name;
     }
+
+    UninstallReport kept = AcmeReport();
+    kept.UninstallerOutcome = "declined";
+    kept.Note = "\"Acme\" did not finish uninstalling (exit code 1). Nothing was removed.";
+    EXPECT_NE(UninstallReportJson(kept, &program)
+                  .find("    \"note\": \"\\\"Acme\\\" did not finish uninstalling (exit code 1). Nothing was removed.\"\n"),
+              std::string::npos);
 
     UninstallReport crashed = AcmeReport();
     crashed.ExitCode = 0xC0000005u;

@@ -101,7 +101,7 @@ TEST_F(RunProgram, QuitEndsTheWaitAndStaysQueued) {
 }
 
 TEST_F(RunProgram, LaunchStartsTheProgramShownWithoutWaiting) {
-    EXPECT_EQ(LaunchProgram(Command("3000 show")), -1);
+    EXPECT_TRUE(LaunchProgram(Command("3000 show")));
     // Find the launched program and read its exit code: the show state it was given.
     DWORD id = 0;
     for (int attempt = 0; attempt < 100 && !id; ++attempt) {
@@ -117,7 +117,7 @@ TEST_F(RunProgram, LaunchStartsTheProgramShownWithoutWaiting) {
     DWORD code = 0;
     GetExitCodeProcess(process.Get(), &code);
     EXPECT_EQ(code, DWORD(SW_SHOWNORMAL));
-    EXPECT_EQ(LaunchProgram("\"" + folder_ / "missing.exe\""), -1);
+    EXPECT_FALSE(LaunchProgram("\"" + folder_ / "missing.exe\""));
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ struct InstalledDemos {
 
 UninstallOutcome Uninstall(const TUninstallItemData& program, const TempFolder& temp, RecordingView& view) {
     UninstallSession session(view);
-    session.RestorePointRequest = [](const std::string&) {};
+    session.RestorePointRequest = [](const std::string&) { return std::string(); };
     view.Answers = {tmAnswerYes};
     return RunUninstall(session, program, {BackupStore(temp / "Backups", temp / "Quelmar.ini"), temp / "Quelmar.ign"});
 }

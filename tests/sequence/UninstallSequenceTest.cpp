@@ -51,7 +51,7 @@ bool WaitForFile(const std::string& path, DWORD timeoutMs = 15000) {
 struct Uninstall {
     explicit Uninstall(const TempFolder& temp)
         : session(view), setup{BackupStore(temp / "Backups", temp / "Quelmar.ini"), temp / "Quelmar.ign"} {
-        session.RestorePointRequest = [](const std::string&) {};
+        session.RestorePointRequest = [](const std::string&) { return std::string(); };
         view.Answers = {tmAnswerYes};
     }
     UninstallOutcome Run(const TUninstallItemData& program) { return RunUninstall(session, program, setup); }

@@ -28,11 +28,18 @@ public:
     std::function<bool(ReviewList&)> OnReview;
     std::vector<ReviewList> Reviewed;
     std::vector<UninstallPage> Finished;
+    std::vector<UninstallReport> Reports;
 
     void ShowStatus(const std::string& text) override { Statuses.push_back(text); }
     void ShowDetail(const std::string& text) override { Details.push_back(text); }
     void SetNavigationEnabled(bool enabled) override { Navigation.push_back(enabled); }
-    UninstallMode ChosenMode() const override { return Mode; }
+    bool RestorePoint = true;
+    // How often the uninstall read the options: once, as it begins.
+    mutable int OptionReads = 0;
+    UninstallOptions Options() const override {
+        ++OptionReads;
+        return {Mode, WantsReview, RegistryFolder, RestorePoint};
+    }
     int Ask(const UserQuestion& question) override {
         Questions.push_back(question);
         const size_t index = Questions.size() - 1;
@@ -40,13 +47,12 @@ public:
     }
     void ShowPage(UninstallPage page) override { Pages.push_back(page); }
     void SetCancelVisible(bool visible) override { CancelVisible.push_back(visible); }
-    std::optional<std::string> RegistryBackupFolder() const override { return RegistryFolder; }
-    bool ReviewWanted() const override { return WantsReview; }
     bool Review(ReviewList& findings) override {
         const bool go = OnReview ? OnReview(findings) : true;
         Reviewed.push_back(findings);
         return go;
     }
+    void ShowReport(const UninstallReport& report) override { Reports.push_back(report); }
     void FinishOperation(UninstallPage page) override { Finished.push_back(page); }
 
     bool AnyDetailStartingWith(const std::string& prefix) const {
@@ -56,6 +62,11 @@ public:
         std::vector<std::string> titles;
         for (const UserQuestion& q : Questions) titles.push_back(q.Title);
         return titles;
+    }
+    std::vector<QuestionId> QuestionIds() const {
+        std::vector<QuestionId> ids;
+        for (const UserQuestion& q : Questions) ids.push_back(q.Id);
+        return ids;
     }
 };
 

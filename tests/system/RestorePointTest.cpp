@@ -1,5 +1,5 @@
-// The restore-point request: the record sent, the warning of a failed request (the system's
-// client under Wine always fails), the silent end without a client, and the worker thread.
+// The restore-point request: the record sent, the reason a request failed (the system's client
+// under Wine always fails) or could not be made, never a box, and the worker thread.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -17,7 +17,6 @@
 using namespace quelmar;
 using quelmar::test::ClickButton;
 using quelmar::test::DialogDriver;
-using quelmar::test::SeenDialog;
 
 namespace {
 
@@ -42,15 +41,6 @@ struct FakeClient {
 
 std::string DescriptionField(const RESTOREPOINTINFOA& r) {
     return std::string(r.szDescription, strnlen(r.szDescription, sizeof r.szDescription));
-}
-
-void ExpectWarning(const SeenDialog& seen) {
-    EXPECT_TRUE(seen.appeared);
-    EXPECT_TRUE(seen.answered);
-    EXPECT_EQ(seen.caption, "Warning");
-    EXPECT_TRUE(seen.HasText(kRestorePointFailedText));
-    EXPECT_TRUE(seen.ShowsIcon());
-    EXPECT_EQ(seen.ButtonIds(), std::vector<int>{IDOK});
 }
 
 // Runs `call` on a helper thread and says whether it returned within the time: a request that
@@ -99,52 +89,50 @@ TEST(RestorePoint, RecordHoldsTheBeginningOfAnInstallAndTheDescriptionCutToItsFi
     EXPECT_EQ(offsetof(RESTOREPOINTINFOA, szDescription), 16u);
 }
 
-TEST(RestorePoint, SuccessfulRequestShowsNothing) {
-    FakeClient::Reset(TRUE);
-    bool ok = false;
-    EXPECT_TRUE(ReturnsWithoutBox([&] { ok = RequestRestorePoint("Quelmar [ Acme ]", &FakeClient::SetRestorePoint); }));
-    EXPECT_TRUE(ok);
-    EXPECT_EQ(FakeClient::calls, 1);
-    EXPECT_EQ(DescriptionField(FakeClient::request), "Quelmar [ Acme ]");
-    EXPECT_EQ(FakeClient::request.dwEventType, 100u);
+TEST(RestorePoint, RequestTellsWhetherItWasMadeAndNeverShowsABox) {
+    for (const BOOL answer : {TRUE, FALSE}) {
+        FakeClient::Reset(answer);
+        std::string problem = "unset";
+        EXPECT_TRUE(ReturnsWithoutBox([&] { problem = RequestRestorePoint("Quelmar [ Acme ]", &FakeClient::SetRestorePoint); }));
+        EXPECT_EQ(problem, answer ? "" : kRestorePointFailedText);
+        EXPECT_EQ(FakeClient::calls, 1);
+        EXPECT_EQ(DescriptionField(FakeClient::request), "Quelmar [ Acme ]");
+        EXPECT_EQ(FakeClient::request.dwEventType, 100u);
+    }
 }
 
-TEST(RestorePoint, FailedRequestWarnsUntilTheUserClosesTheBox) {
-    FakeClient::Reset(FALSE);
-    DialogDriver driver(ClickButton(IDOK));
-    EXPECT_FALSE(RequestRestorePoint("Quelmar [ Acme ]", &FakeClient::SetRestorePoint));
-    ExpectWarning(driver.Finish());
-    EXPECT_EQ(FakeClient::calls, 1);
-}
-
-TEST(RestorePoint, SystemClientUnderWineFailsWithTheWarning) {
-    DialogDriver driver(ClickButton(IDOK));
-    SetRestorePoint("Quelmar [ Acme ]");
-    ExpectWarning(driver.Finish());
-}
-
-TEST(RestorePoint, NoClientLibraryOrNoEntryPointEndsSilently) {
+// System Restore turned off (as under Wine, whose client always fails) or missing: the uninstall
+// goes on, told why, without a dialog in its way.
+TEST(RestorePoint, SystemClientUnderWineOrNoClientFailsWithoutABox) {
+    std::string problem;
+    EXPECT_TRUE(ReturnsWithoutBox([&] { problem = SetRestorePoint("Quelmar [ Acme ]"); }));
+    EXPECT_EQ(problem, kRestorePointFailedText);
     // A library of the system folder without the entry point, and one that does not exist.
-    for (const char* library : {"kernel32.dll", "quelmar-no-such-client.dll"})
-        EXPECT_TRUE(ReturnsWithoutBox([&] { SetRestorePoint("Quelmar [ Acme ]", library); })) << library;
+    for (const char* library : {"kernel32.dll", "quelmar-no-such-client.dll"}) {
+        EXPECT_TRUE(ReturnsWithoutBox([&] { problem = SetRestorePoint("Quelmar [ Acme ]", library); })) << library;
+        EXPECT_EQ(problem, kNoSystemRestoreText) << library;
+    }
 }
 
-TEST(TSystemRestoreThread, RequestsWithTheLabelAndIsDoneAfterTheWarning) {
+TEST(TSystemRestoreThread, RequestsWithTheLabelAndTellsWhyItFailed) {
     std::string sent;
     {
-        TSystemRestoreThread thread("Acme Writer", [&](const std::string& d) { sent = d; });
+        TSystemRestoreThread thread("Acme Writer", [&](const std::string& d) {
+            sent = d;
+            return std::string();
+        });
         EXPECT_EQ(thread.Label(), "Acme Writer");
         thread.Start();
-        WaitForWorker(thread);
+        EXPECT_EQ(WaitForWorker(thread), WaitEnd::Done);
         EXPECT_TRUE(thread.Done);
+        EXPECT_EQ(thread.Problem(), "");
     }
     EXPECT_EQ(sent, "Quelmar [ Acme Writer ]");
 
-    // The system's client: the worker shows the warning itself and is done once it is closed.
-    DialogDriver driver(ClickButton(IDOK), 10000, DialogDriver::Watch::WholeProcess);
+    // The system's client under Wine fails; the worker ends at once with the reason.
     TSystemRestoreThread thread("Quelpurge \"Acme\"");
     thread.Start();
     WaitForWorker(thread);
     EXPECT_TRUE(thread.IsDone());
-    ExpectWarning(driver.Finish());
+    EXPECT_EQ(thread.Problem(), kRestorePointFailedText);
 }

@@ -24,6 +24,9 @@ constexpr OptionDefinition kUninstallOptions[] = {
     {"--registry-backup", "DIR", "Also back up the whole registry into a ZIP archive in DIR"},
     {"--dry-run", "", "Print what would be backed up and removed, and change nothing"},
     {"--yes", "", "Do not ask before uninstalling"},
+    {"--remove-leftovers-anyway", "",
+     "Remove the leftovers even when the program's own uninstaller did not complete or is missing"},
+    {"--json", "", "Print the report as one JSON document (UTF-8); the list goes to standard error"},
 };
 
 constexpr OptionDefinition kFolderUninstallOptions[] = {
@@ -32,6 +35,8 @@ constexpr OptionDefinition kFolderUninstallOptions[] = {
     {"--registry-backup", "DIR", "Also back up the whole registry into a ZIP archive in DIR"},
     {"--dry-run", "", "Print what would be backed up and removed, and change nothing"},
     {"--yes", "", "Do not ask before uninstalling"},
+    {"--remove-leftovers-anyway", "", "Remove the leftovers even when the folder's uninstaller did not complete"},
+    {"--json", "", "Print the report as one JSON document (UTF-8); the list goes to standard error"},
 };
 
 constexpr OptionDefinition kBackupsOptions[] = {
@@ -49,7 +54,9 @@ const CliCommand kCommands[] = {
     {{"uninstall", "<name|subkey>", 1, 1, "Uninstall a listed program",
       "Uninstalls the program of that display name or Uninstall subkey name, as the window does:\n"
       "restore point, search for its leftovers, backup, its own uninstaller, removal. Without\n"
-      "--yes it asks on the console first. A name that fits several programs lists them and fails.",
+      "--yes it asks on the console first. A name that fits several programs lists them and fails.\n"
+      "When the program's uninstaller is cancelled, fails or cannot start, nothing is removed and\n"
+      "it exits 1, unless --remove-leftovers-anyway is given.",
       kUninstallOptions},
      UninstallCommand},
     {{"folder-uninstall", "<folder>", 1, 1, "Remove whatever is installed in a folder",

@@ -4,7 +4,6 @@
 
 #include "app/cli/ConsoleOutput.h"
 #include "base/AsciiText.h"
-#include "engine/FolderUninstall.h"
 
 namespace quelmar {
 
@@ -23,26 +22,60 @@ void ConsoleUninstallView::ShowDetail(const std::string& text) {
     if (AsciiStartsWithText(text, "Running ") || AsciiStartsWithText(text, "Creating ")) out_.Err(Utf8FromProgramText(text) + "\n");
 }
 
+UninstallOptions ConsoleUninstallView::Options() const {
+    UninstallOptions options;
+    options.Mode = options_.Mode;
+    options.Review = true;   // the list is always printed; --yes accepts it
+    options.RegistryBackupFolder = options_.RegistryBackupFolder;
+    options.RestorePoint = options_.RestorePoint;
+    return options;
+}
+
 int ConsoleUninstallView::Ask(const UserQuestion& question) {
     std::string text = question.Title + ": " + question.MainInstruction + "\n";
     if (!question.Content.empty()) text += question.Content + "\n";
     out_.Err(Utf8FromProgramText(text));
     if (!(question.Buttons & tmButtonYes)) return tmAnswerOK;
-    // Removing programs of the system's maker is never agreed to unattended: --yes answers the
-    // confirmation, not this warning.
-    if (options_.AssumeYes && question.Title == LegitimateApplicationsWarning().Title) {
-        out_.Err("Not confirmed by --yes; run without it to answer this question.\n");
-        declined_ = true;
-        return tmAnswerNo;
+    // Each question is answered by what it is, never by its wording. --yes answers the
+    // confirmations only: removing programs of the system's maker, or a program's files after its
+    // own uninstaller did not complete, is never agreed to by it.
+    switch (question.Id) {
+        case QuestionId::MakersProgramsWarning:
+            if (!options_.AssumeYes) break;
+            out_.Err("Not confirmed by --yes; run without it to answer this question.\n");
+            declined_ = true;
+            return tmAnswerNo;
+        case QuestionId::RemoveLeftoversAnyway:
+            if (options_.RemoveLeftoversAnyway) {
+                out_.Err("Removing the leftovers anyway (--remove-leftovers-anyway).\n");
+                return tmAnswerYes;
+            }
+            if (!options_.AssumeYes) break;
+            out_.Err("Not confirmed by --yes; --remove-leftovers-anyway removes them.\n");
+            declined_ = true;
+            return tmAnswerNo;
+        case QuestionId::StopUninstallAndClose:
+            return tmAnswerNo;
+        default:
+            break;
     }
     if (Confirm("Continue?")) return tmAnswerYes;
     declined_ = true;
     return tmAnswerNo;
 }
 
+void ConsoleUninstallView::ShowReport(const UninstallReport& report) {
+    if (!options_.Json) Print(Utf8FromProgramText(ReportLogText(report)));
+}
+
+void ConsoleUninstallView::Print(const std::string& text) {
+    if (options_.Json) out_.Err(text);
+    else out_.Out(text);
+}
+
 bool ConsoleUninstallView::Review(ReviewList& findings) {
     reviewed_ = true;
-    out_.Out(ReviewListText(findings));
+    Print(ReviewListText(findings));
     if (options_.DryRun) return false;
     if (Confirm("Back up and remove what is listed above (the lines marked \"kept\" stay)?")) return true;
     declined_ = true;

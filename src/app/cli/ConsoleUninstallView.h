@@ -14,8 +14,13 @@ namespace quelmar {
 struct ConsoleUninstallOptions {
     UninstallMode Mode = UninstallMode::Complete;
     std::optional<std::string> RegistryBackupFolder;
-    bool AssumeYes = false;   // --yes: the confirmations are answered Yes without asking
-    bool DryRun = false;      // --dry-run: the review list is printed and nothing is asked
+    bool RestorePoint = true;     // off with --no-restore-point
+    bool AssumeYes = false;       // --yes: the confirmations are answered Yes without asking
+    bool DryRun = false;          // --dry-run: the review list is printed and nothing is asked
+    // --remove-leftovers-anyway: the one answer that lets an unattended run remove the leftovers
+    // after the program's own uninstaller did not complete, or of a program without one.
+    bool RemoveLeftoversAnyway = false;
+    bool Json = false;            // --json: standard output is kept for the report's document
 };
 
 class ConsoleUninstallView : public UninstallView {
@@ -27,13 +32,13 @@ public:
     void ShowStatus(const std::string& text) override;
     void ShowDetail(const std::string& text) override;
     void SetNavigationEnabled(bool) override {}
-    UninstallMode ChosenMode() const override { return options_.Mode; }
+    UninstallOptions Options() const override;
     int Ask(const UserQuestion& question) override;
     void ShowPage(UninstallPage) override {}
     void SetCancelVisible(bool) override {}
-    std::optional<std::string> RegistryBackupFolder() const override { return options_.RegistryBackupFolder; }
-    bool ReviewWanted() const override { return true; }
     bool Review(ReviewList& findings) override;
+    // Printed as the log is written, unless the report goes out as JSON at the end.
+    void ShowReport(const UninstallReport& report) override;
     void FinishOperation(UninstallPage) override {}
 
     // The questions the user declined and the notices shown, for the exit code.
@@ -42,6 +47,8 @@ public:
 
 private:
     bool Confirm(const std::string& prompt);
+    // The list and the lines meant for people: standard error when standard output carries JSON.
+    void Print(const std::string& text);
 
     CliOutput& out_;
     ConsoleUninstallOptions options_;

@@ -3,6 +3,8 @@
 #include <optional>
 
 #include "app/cli/ConsoleOutput.h"
+#include "base/AsciiText.h"
+#include "inventory/EntryInstaller.h"
 #include "inventory/ProgramEntries.h"
 #include "inventory/UninstallKey.h"
 
@@ -31,10 +33,18 @@ std::vector<ListedProgram> ListedPrograms(bool all) {
         p.SubKey = Utf8FromProgramText(row.SubKeyName);
         p.UninstallCommand = Present(row.UninstallCommand, "");
         p.CorrectlyInstalled = !row.Record.Broken;
+        p.Installer = InstallerKindId(InstallerOf(row.Record));
         programs.push_back(std::move(p));
     }
     SortForListing(programs);
     return programs;
+}
+
+std::optional<ListedProgram> ListedProgramOf(const TUninstallItemData& program) {
+    const std::string source = SourceOf(program).Name, subKey = Utf8FromProgramText(program.SubKeyName);
+    for (ListedProgram& p : ListedPrograms(true))
+        if (p.Source == source && AsciiSameText(p.SubKey, subKey)) return std::move(p);
+    return std::nullopt;
 }
 
 ExitCode ListCommand(const ParsedCommand& command, CliOutput& out) {

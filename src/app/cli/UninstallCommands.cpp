@@ -10,6 +10,8 @@
 #include "app/cli/ConsoleCancel.h"
 #include "app/cli/ConsoleOutput.h"
 #include "app/cli/ConsoleUninstallView.h"
+#include "app/cli/ListCommand.h"
+#include "app/cli/UninstallReportJson.h"
 #include "base/AsciiText.h"
 #include "engine/RemovalCheck.h"
 #include "engine/UninstallSequence.h"
@@ -33,19 +35,24 @@ UninstallMode ModeOption(const ParsedCommand& command) {
     return UninstallMode::Complete;
 }
 
+ExitCode ConsoleExitCode(UninstallOutcome outcome, const UninstallSession& session, const ConsoleUninstallView& view,
+                         CliOutput& out);
+
 // Runs `run` with the console as the view and Ctrl+C as Cancel, and turns how it ended into the
-// exit code.
-template <class Run>
-ExitCode RunOnConsole(const ParsedCommand& command, CliOutput& out, Run run) {
+// exit code; with --json, `reportJson` makes the report's document.
+template <class Run, class ReportJson>
+ExitCode RunOnConsole(const ParsedCommand& command, CliOutput& out, Run run, ReportJson reportJson) {
     InitMainThreadCalls();
     ConsoleUninstallOptions options;
     options.Mode = ModeOption(command);
     options.AssumeYes = command.Has("--yes");
     options.DryRun = command.Has("--dry-run");
+    options.RestorePoint = !command.Has("--no-restore-point");
+    options.RemoveLeftoversAnyway = command.Has("--remove-leftovers-anyway");
+    options.Json = command.Has("--json");
     if (command.Has("--registry-backup")) options.RegistryBackupFolder = command.Value("--registry-backup");
     ConsoleUninstallView view(out, options, ReadStandardInputLine);
     UninstallSession session(view);
-    if (command.Has("--no-restore-point")) session.RestorePointRequest = [](const std::string&) {};
 
     ConsoleCancel cancel;
     UninstallSetup setup{ProgramBackupStore(), IgnoreFilePath()};
@@ -67,6 +74,15 @@ ExitCode RunOnConsole(const ParsedCommand& command, CliOutput& out, Run run) {
     SetEvent(finished.Get());
     watcher.join();
 
+    const ExitCode code = ConsoleExitCode(outcome, session, view, out);
+    // The report of an uninstall that began, as one document; its lines went to standard error.
+    if (options.Json && !session.Report.Date.empty() && !options.DryRun) out.Out(reportJson(session.Report));
+    return code;
+}
+
+// How the sequence ended, as the exit code and a line on standard error.
+ExitCode ConsoleExitCode(UninstallOutcome outcome, const UninstallSession& session, const ConsoleUninstallView& view,
+                         CliOutput& out) {
     switch (outcome) {
         case UninstallOutcome::Previewed:
         case UninstallOutcome::Launched:
@@ -77,6 +93,10 @@ ExitCode RunOnConsole(const ParsedCommand& command, CliOutput& out, Run run) {
         case UninstallOutcome::Cancelled:
             Fail(out, view.Declined() ? "declined at the review; nothing was removed" : "cancelled");
             return ExitCode::Cancelled;
+        case UninstallOutcome::NotUninstalled:
+            Fail(out, session.Report.Note.empty() ? "the program's uninstaller did not complete; nothing was removed"
+                                                  : session.Report.Note);
+            return ExitCode::Failed;
         case UninstallOutcome::Refused:
         case UninstallOutcome::Failed:
             Fail(out, "the uninstall did not complete");
@@ -84,11 +104,20 @@ ExitCode RunOnConsole(const ParsedCommand& command, CliOutput& out, Run run) {
         case UninstallOutcome::Completed:
             break;
     }
-    std::vector<std::string> problems = session.Backup.Failures;
-    for (const std::string& left : RemnantsStillPresent(session.Backup)) problems.push_back(left + ": still present");
+    // What the report says failed, and anything the backup holds that is still there after all.
+    std::vector<std::string> problems;
+    for (const ReportItem& item : session.Report.Items)
+        if (item.Result == ItemResult::Failed || item.Result == ItemResult::NotBackedUp)
+            problems.push_back(item.Text + ": " + (item.Reason.empty() ? ItemResultText(item) : item.Reason));
+    for (const std::string& left : RemnantsStillPresent(session.Backup)) {
+        bool reported = false;
+        for (const std::string& problem : problems) reported = reported || AsciiStartsWithText(problem, left + ": ");
+        if (!reported) problems.push_back(left + ": still present");
+    }
     for (const std::string& problem : problems) Fail(out, problem);
     if (!problems.empty()) return ExitCode::PartlyDone;
-    out.Out("Uninstalled; the backup is listed as \"" + Utf8FromProgramText(session.Backup.IndexName) + "\".\n");
+    if (session.Backup.IndexName.empty()) out.Err("Uninstalled; nothing needed a backup.\n");
+    else out.Err("Uninstalled; the backup is listed as \"" + Utf8FromProgramText(session.Backup.IndexName) + "\".\n");
     return ExitCode::Done;
 }
 
@@ -115,9 +144,13 @@ ExitCode UninstallCommand(const ParsedCommand& command, CliOutput& out) {
         for (const TUninstallItemData& p : named) out.Err("  " + Utf8FromProgramText(p.SubKeyName) + "\n");
         return ExitCode::Failed;
     }
-    return RunOnConsole(command, out, [&](UninstallSession& session, const UninstallSetup& setup) {
-        return RunUninstall(session, named.front(), setup);
-    });
+    const TUninstallItemData& program = named.front();
+    // Read while the entry is there: a completed uninstall takes it away.
+    const std::optional<ListedProgram> listed = command.Has("--json") ? ListedProgramOf(program) : std::nullopt;
+    return RunOnConsole(
+        command, out,
+        [&](UninstallSession& session, const UninstallSetup& setup) { return RunUninstall(session, program, setup); },
+        [&](const UninstallReport& report) { return UninstallReportJson(report, listed ? &*listed : nullptr); });
 }
 
 ExitCode FolderUninstallCommand(const ParsedCommand& command, CliOutput& out) {
@@ -126,9 +159,10 @@ ExitCode FolderUninstallCommand(const ParsedCommand& command, CliOutput& out) {
         Fail(out, folder + ": no such folder");
         return ExitCode::NotFound;
     }
-    return RunOnConsole(command, out, [&](UninstallSession& session, const UninstallSetup& setup) {
-        return RunFolderUninstall(session, folder, setup);
-    });
+    return RunOnConsole(
+        command, out,
+        [&](UninstallSession& session, const UninstallSetup& setup) { return RunFolderUninstall(session, folder, setup); },
+        [&](const UninstallReport& report) { return UninstallReportJson(report, nullptr); });
 }
 
 }  // namespace quelmar

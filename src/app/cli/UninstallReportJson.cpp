@@ -59,6 +59,8 @@ std::string UninstallReportJson(const UninstallReport& report, const ListedProgr
     if (report.ExitCode) json.Integer(*report.ExitCode);
     else json.Null();
     json.Key("outcome").String(report.UninstallerOutcome);
+    // What the user was told when the leftovers were kept.
+    json.Key("note").StringOrNull(Present(report.Note));
     json.EndObject();
 
     json.Key("removedAnyway").Bool(report.RemovedAnyway);

@@ -1,0 +1,22 @@
+// ReportListView.h — what an uninstall did, shown on the finish page: its title, a line of
+// counts, and a list with one row per item (result, kind, item, why).
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+#include "engine/UninstallReport.h"
+
+namespace quelmar {
+
+// The columns the list is made with.
+inline constexpr const char* kReportColumns[] = {"Result", "Kind", "Item", "Why"};
+
+// Rows for the report's items, the problems first (failed, not backed up), then what a rule or
+// the user kept, then what was removed or already gone; each in the report's order.
+void FillReportList(HWND list, const UninstallReport& report);
+
+// The text under the finish page's title: where the backup is, or why there is none.
+std::string ReportInfoText(const UninstallReport& report);
+
+}  // namespace quelmar
