@@ -408,7 +408,8 @@ void MainWindow::CloseDuringUninstall() {
         return;
     }
     session_.RequestCancel();
-    if (reviewPage_->Waiting()) reviewPage_->Cancel();
+    // The review page may be what the uninstall waits on; its next run starts undecided.
+    reviewPage_->Cancel();
 }
 
 void MainWindow::ClosePendingWindow() {

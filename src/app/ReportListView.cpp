@@ -59,11 +59,13 @@ void FillReportList(HWND list, const UninstallReport& report) {
 }
 
 std::string ReportInfoText(const UninstallReport& report) {
-    std::string text = CountsText(report.Counts()) + ".";
+    std::string text = report.UninstallerOutcome == "launched"
+                           ? std::string("The program's own uninstaller has been started; Quelmar removed nothing.")
+                           : "Leftovers: " + CountsText(report.Counts()) + ".";
     if (!report.Backup.empty())
-        text += " Everything removed is in the backup \"" + report.Backup +
-                "\" on the Backups page, from where it can be restored to where it was, just as if it had never been "
-                "uninstalled.";
+        text += " The backup \"" + report.Backup +
+                "\" on the Backups page holds everything that was found, and puts it back where it was, just as if "
+                "the program had never been uninstalled.";
     if (!report.RestorePoint.empty() && report.RestorePoint != "made" && report.RestorePoint != "skipped")
         text += " " + report.RestorePoint;
     return text;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "base/AsciiText.h"
 #include "base/PathText.h"
@@ -139,8 +140,6 @@ public:
             view_.Ask(UninstallFailedMessage(Name(), PhaseActivity(phase_), failure, !uninstallerStarted_));
         return outcome;
     }
-
-    const UninstallReport& Report() const { return report_; }
 
 private:
     // "Confirm Uninstall"; for an entry whose uninstaller is missing, that question instead: going
@@ -380,9 +379,10 @@ private:
 
     // Adds removal lines, each with the term it was found by.
     void Report(std::vector<ReportItem> items) {
+        std::unordered_map<std::string, const std::string*> terms;
+        for (const ReviewItem& row : findings_.Items) terms.emplace(row.Text, &row.Term);
         for (ReportItem& item : items) {
-            for (const ReviewItem& row : findings_.Items)
-                if (row.Text == item.Text) item.Evidence = row.Term;
+            if (const auto found = terms.find(item.Text); found != terms.end()) item.Evidence = *found->second;
             report_.Items.push_back(std::move(item));
         }
     }

@@ -14,6 +14,7 @@
 #include "app/MainWindow.h"
 #include "app/ReviewPage.h"
 #include "engine/BackupRestore.h"
+#include "engine/UninstallSession.h"
 #include "support/ProgramBackups.h"
 #include "support/ListViewRows.h"
 #include "support/DialogDriver.h"
@@ -30,7 +31,10 @@ using namespace quelmar::test;
 
 namespace {
 
-
+bool WaitForFileToAppear(const std::string& path) {
+    for (int waited = 0; waited < 150 && !FileExists(path); ++waited) Sleep(100);
+    return FileExists(path);
+}
 
 }  // namespace
 
@@ -95,7 +99,69 @@ TEST(UninstallWindow, UninstallReviewedOnTheReviewPageEndsOnTheSuccessPage) {
     EXPECT_FALSE(FolderExists(program.AppData));
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, "Software\\" + program.Name));
     EXPECT_TRUE(IniFile(AppIniPath()).ReadString("Backups", program.DisplayName).has_value());
+
+    // The finish page tells what was done, item by item.
+    EXPECT_EQ(GetWindowTextString(ui->lblFinishTitle), "Uninstall Complete");
+    EXPECT_NE(GetWindowTextString(ui->lblInfo).find(" removed"), std::string::npos) << GetWindowTextString(ui->lblInfo);
+    const int keptRow = RowOf(ui->ReportItems, keptKey, 2);
+    ASSERT_GE(keptRow, 0);
+    EXPECT_EQ(CellText(ui->ReportItems, keptRow, 0), "kept");
+    const int dataRow = RowOf(ui->ReportItems, program.AppData, 2);
+    ASSERT_GE(dataRow, 0);
+    EXPECT_EQ(CellText(ui->ReportItems, dataRow, 0), "removed");
+    EXPECT_EQ(CellText(ui->ReportItems, dataRow, 3), "found by \"" + program.Name + "\"");
     DropProgramBackup(program.DisplayName);
+}
+
+// Closing the window while an uninstall runs is a Cancel, asked first (Enter keeps it running):
+// nothing is removed unless the review was accepted and the uninstaller completed, and the window
+// closes once the uninstall has stopped.
+TEST(UninstallWindow, ClosingTheWindowAtEachPhaseStopsTheUninstallThenCloses) {
+    struct Case {
+        UninstallPhase phase;
+        bool stop;       // Yes to "Stop it and close Quelmar?"; Enter otherwise
+        bool removed;    // the leftovers went
+    };
+    const Case cases[] = {
+        {UninstallPhase::RestorePoint, true, false}, {UninstallPhase::Scans, true, false},
+        {UninstallPhase::Libraries, true, false},    {UninstallPhase::Review, true, false},
+        {UninstallPhase::Backup, true, false},       {UninstallPhase::Uninstaller, true, false},
+        {UninstallPhase::Removal, true, true},       {UninstallPhase::Scans, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.phase)) + (c.stop ? " stop" : " go on"));
+        TempFolder temp("seqw");
+        const std::string done = temp / "done.txt";
+        TestProgram program("Qmcls", done);
+        MainWindow form;
+        ASSERT_TRUE(form.Create("Quelmar.exe"));
+        MainWindowProbe ui(form);
+        form.Session().RestorePointRequest = [](const std::string&) { return std::string(); };
+        form.Session().WalkStandardFolders = false;
+        // The review page is up only where the close comes during it.
+        SetChecked(ui->chkReview, c.phase == UninstallPhase::Review);
+        form.Session().OnPhase = [&](UninstallPhase phase) {
+            if (phase == c.phase) PostMessageA(form.Handle(), WM_CLOSE, 0, 0);
+        };
+        const int row = RowOf(ui->UninstallList, program.DisplayName);
+        ASSERT_GE(row, 0);
+        SelectRow(ui->UninstallList, row);
+
+        DialogDriver driver({ClickButton(IDYES), c.stop ? ClickButton(IDYES) : PressKey(VK_RETURN)});
+        form.UninstallClick();
+        const auto& seen = driver.FinishAll();
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_TRUE(seen[1].HasText("An uninstall is running. Stop it and close Quelmar?"));
+        ProcessMessages();
+        EXPECT_EQ(IsWindow(form.Handle()) == FALSE, c.stop) << "closed once the uninstall stopped";
+
+        // The program's folder and its keys stand for its leftovers (the profile is not walked here).
+        EXPECT_EQ(FolderExists(program.Folder), !c.removed);
+        EXPECT_EQ(KeyExists(HKEY_CURRENT_USER, "Software\\" + program.Name), !c.removed);
+        EXPECT_EQ(KeyExists(HKEY_LOCAL_MACHINE, "Software\\" + program.Name), !c.removed);
+        if (c.phase == UninstallPhase::Uninstaller) EXPECT_TRUE(WaitForFileToAppear(done)) << "left to finish on its own";
+        DropProgramBackup(program.DisplayName);
+    }
 }
 
 TEST(UninstallWindow, DeleteTakesTheEntryOffTheListAfterSavingIt) {

@@ -18,6 +18,7 @@
 #include "support/TestProgram.h"
 #include "support/TestSupport.h"
 #include "win/IniFile.h"
+#include "win/RegKey.h"
 #include "win/WideText.h"
 
 using namespace quelmar;
@@ -114,6 +115,53 @@ TEST(CliUninstall, EachWayItEndsHasItsExitCode) {
     const Ran refused = Cli({"folder-uninstall", "C:\\Windows", "--yes"});
     EXPECT_EQ(refused.code, 1);
     EXPECT_NE(refused.err.find("will not uninstall the folder"), std::string::npos) << refused.err;
+}
+
+// The program's own uninstaller is cancelled: an unattended run removes nothing and exits 1 with
+// the line, --yes never agrees to more, and only --remove-leftovers-anyway goes on. The dry run
+// names each phase, and --no-restore-point prints no restore-point line.
+TEST(CliUninstall, ACancelledUninstallerStopsTheScriptUnlessTheLeftoversAreWantedAnyway) {
+    TempFolder temp("cli-cancel");
+    TestProgram program("Qmclc", temp / "done.txt");
+    {
+        RegKey entry;
+        ASSERT_EQ(entry.Open(HKEY_LOCAL_MACHINE, program.EntryPath, KEY_ALL_ACCESS), ERROR_SUCCESS);
+        entry.WriteString("Inno Setup: App Path", program.Folder);
+    }
+    program.AddUninstallerArguments("--exit 1");
+
+    const Ran dry = Cli({"uninstall", program.Name, "--dry-run"});
+    EXPECT_EQ(dry.code, 0) << dry.err;
+    for (const char* phase : {"Searching for the program's leftovers...", "Looking for the libraries only the program uses...",
+                              "Listing what would be backed up and removed..."})
+        EXPECT_NE(dry.err.find(phase), std::string::npos) << dry.err;
+
+    const Ran kept = Cli({"uninstall", program.Name, "--yes", "--no-restore-point"});
+    EXPECT_EQ(kept.code, 1) << kept.err;
+    EXPECT_NE(kept.err.find("\"" + program.DisplayName + "\" did not finish uninstalling (exit code 1). Nothing was removed."),
+              std::string::npos)
+        << kept.err;
+    EXPECT_NE(kept.err.find("Not confirmed by --yes"), std::string::npos) << kept.err;
+    EXPECT_EQ(kept.err.find("Restore"), std::string::npos) << "no restore-point line: " << kept.err;
+    std::string what;
+    EXPECT_TRUE(program.AllLeftoversPresent(what)) << what;
+    EXPECT_FALSE(IniFile(ProgramBackupStore().IndexFile()).ReadString("Backups", program.DisplayName).has_value())
+        << "the backup of a declined uninstall is deleted";
+
+    const Ran anyway = Cli({"uninstall", program.Name, "--yes", "--no-restore-point", "--remove-leftovers-anyway", "--json"});
+    EXPECT_EQ(anyway.code, 0) << anyway.err;
+    EXPECT_FALSE(FolderExists(program.Folder));
+    EXPECT_FALSE(FolderExists(program.AppData));
+    // Standard output is the report's document alone; the list went to standard error.
+    ASSERT_FALSE(anyway.out.empty());
+    EXPECT_EQ(anyway.out.front(), '{') << anyway.out;
+    for (const std::string& part :
+         {std::string("\"subkey\": \"") + program.Name + "\"", std::string("\"installer\": \"inno\""),
+          std::string("\"outcome\": \"declined\""), std::string("\"exitCode\": 1,"), std::string("\"removedAnyway\": true"),
+          std::string("\"result\": \"complete\""), std::string("\"result\": \"removed\"")})
+        EXPECT_NE(anyway.out.find(part), std::string::npos) << part << "\n" << anyway.out;
+    EXPECT_NE(anyway.err.find("remove  "), std::string::npos) << anyway.err;
+    DropProgramBackup(program.DisplayName);
 }
 
 TEST(CliUninstall, FolderUninstallOfAnUnlistedFolder) {

@@ -82,6 +82,11 @@ TestProgram::~TestProgram() {
     if (run.Open(HKEY_CURRENT_USER, kRunKey, KEY_ALL_ACCESS) == ERROR_SUCCESS) run.DeleteValue(Name);
 }
 
+void TestProgram::AddUninstallerArguments(const std::string& arguments) const {
+    WriteKey(HKEY_LOCAL_MACHINE, EntryPath, "QuietUninstallString",
+             "\"" + Uninstaller + "\" --relaunch" + UninstallCommand.substr(Uninstaller.size() + 2) + " " + arguments);
+}
+
 TUninstallItemData TestProgram::Record() const {
     TUninstallItemData r;
     r.KeyRoot = HKEY_LOCAL_MACHINE;

@@ -34,6 +34,9 @@ public:
 
     // The record the program list reads from the entry.
     TUninstallItemData Record() const;
+    // Makes the uninstaller end otherwise ("--exit 1", "--keep-entry"): the arguments are added
+    // to the entry's QuietUninstallString, which the uninstall runs.
+    void AddUninstallerArguments(const std::string& arguments) const;
     // Every leftover is there (true) or every leftover is gone (false); `what` names the first
     // that is not as asked.
     bool AllLeftoversPresent(std::string& what) const;

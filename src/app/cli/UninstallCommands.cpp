@@ -36,7 +36,7 @@ UninstallMode ModeOption(const ParsedCommand& command) {
 }
 
 ExitCode ConsoleExitCode(UninstallOutcome outcome, const UninstallSession& session, const ConsoleUninstallView& view,
-                         CliOutput& out);
+                         bool json, CliOutput& out);
 
 // Runs `run` with the console as the view and Ctrl+C as Cancel, and turns how it ended into the
 // exit code; with --json, `reportJson` makes the report's document.
@@ -74,7 +74,7 @@ ExitCode RunOnConsole(const ParsedCommand& command, CliOutput& out, Run run, Rep
     SetEvent(finished.Get());
     watcher.join();
 
-    const ExitCode code = ConsoleExitCode(outcome, session, view, out);
+    const ExitCode code = ConsoleExitCode(outcome, session, view, options.Json, out);
     // The report of an uninstall that began, as one document; its lines went to standard error.
     if (options.Json && !session.Report.Date.empty() && !options.DryRun) out.Out(reportJson(session.Report));
     return code;
@@ -82,7 +82,7 @@ ExitCode RunOnConsole(const ParsedCommand& command, CliOutput& out, Run run, Rep
 
 // How the sequence ended, as the exit code and a line on standard error.
 ExitCode ConsoleExitCode(UninstallOutcome outcome, const UninstallSession& session, const ConsoleUninstallView& view,
-                         CliOutput& out) {
+                         bool json, CliOutput& out) {
     switch (outcome) {
         case UninstallOutcome::Previewed:
         case UninstallOutcome::Launched:
@@ -116,8 +116,13 @@ ExitCode ConsoleExitCode(UninstallOutcome outcome, const UninstallSession& sessi
     }
     for (const std::string& problem : problems) Fail(out, problem);
     if (!problems.empty()) return ExitCode::PartlyDone;
-    if (session.Backup.IndexName.empty()) out.Err("Uninstalled; nothing needed a backup.\n");
-    else out.Err("Uninstalled; the backup is listed as \"" + Utf8FromProgramText(session.Backup.IndexName) + "\".\n");
+    // The closing line is for people: with --json standard output holds the document alone.
+    const std::string closing = session.Backup.IndexName.empty()
+                                    ? std::string("Uninstalled; nothing needed a backup.\n")
+                                    : "Uninstalled; the backup is listed as \"" +
+                                          Utf8FromProgramText(session.Backup.IndexName) + "\".\n";
+    if (json) out.Err(closing);
+    else out.Out(closing);
     return ExitCode::Done;
 }
 
