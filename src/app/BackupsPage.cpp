@@ -147,7 +147,13 @@ void ShowSelectedBackupLog(const BackupsPageContext& page) {
                         tmIconInformation);
         return;
     }
-    ShellExecuteW(page.Owner, L"open", ToWide(log).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    // The user's viewer for text; Notepad where no program is associated with .txt files.
+    const std::wstring path = ToWide(log), quoted = L"\"" + path + L"\"";
+    if (reinterpret_cast<INT_PTR>(ShellExecuteW(page.Owner, L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL)) > 32 ||
+        reinterpret_cast<INT_PTR>(ShellExecuteW(page.Owner, L"open", L"notepad.exe", quoted.c_str(), nullptr, SW_SHOWNORMAL)) > 32)
+        return;
+    ShowTaskMessage(page.Owner, "Log Not Opened", "The uninstall log could not be opened.", "It is the file " + log + ".",
+                    tmButtonOK, tmIconError);
 }
 
 void DeleteSelectedBackup(const BackupsPageContext& page) {

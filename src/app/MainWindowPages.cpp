@@ -352,8 +352,11 @@ void MainWindow::CreateSuccessPage(HWND p) {
                     "comprising files to their original location, just as if you had never uninstalled it.",
                     20, 48, W - 40, 64);
     lblDetails = Label(p, "Details", 20, 116, W - 40, 20);
+    // The item takes what the other columns leave of the list's width (less a scroll bar).
+    const int itemWidth = W - 40 - 80 - 95 - 170 - 24;
     ReportItems = ReportList(p, 20, 138, W - 40, H - 150, 0, LVS_EX_FULLROWSELECT,
-                             {{kReportColumns[0], 90}, {kReportColumns[1], 100}, {kReportColumns[2], 330}, {kReportColumns[3], 200}});
+                             {{kReportColumns[0], 80}, {kReportColumns[1], 95}, {kReportColumns[2], itemWidth > 120 ? itemWidth : 120},
+                              {kReportColumns[3], 170}});
 }
 
 void MainWindow::CreateWelcomePage(HWND p) {

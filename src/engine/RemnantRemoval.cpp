@@ -151,6 +151,14 @@ void Show(const std::function<void(const std::string&)>& line, const std::string
 const std::string& ShownText(const std::string& path) { return path; }
 const std::string& ShownText(const RegFinding& finding) { return finding.Text; }
 
+// What a finding not there as found is: gone, or there as the other kind (never deleted as such).
+Deletion Absent(const std::string& path) {
+    if (IsExistingFolder(path)) return Refused("a folder where a file was found");
+    if (IsExistingFile(path)) return Refused("a file where a folder was found");
+    return AlreadyGone();
+}
+Deletion Absent(const RegFinding&) { return AlreadyGone(); }
+
 // Walks one list by index, its count taken before the walk (the lists do not change during the
 // phase): an item that is `present` gets its detail line and is removed; one that is not is
 // reported already gone (its uninstaller removed it). Each gets its line in `report`.
@@ -160,7 +168,7 @@ void RemoveEach(const List& list, const std::string& kind, const std::string& de
     const size_t count = list.Count();
     for (size_t i = 0; i < count; ++i) {
         const auto& item = list[i];
-        Deletion done = AlreadyGone();
+        Deletion done = Absent(item);
         if (present(item)) {
             Show(progress.Detail, detail + ShownText(item));
             done = RunItem([&] { return remove(item); });

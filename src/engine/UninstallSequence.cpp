@@ -83,6 +83,17 @@ std::string ReportDate(double dateTime) {
     return text;
 }
 
+// Notepad of older systems shows a file with bare line feeds as one line.
+std::string WindowsLineEnds(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 40);
+    for (const char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
 // "<finding>: <reason>" of a backup failure, split where the reason begins.
 ReportItem NotBackedUpItem(const std::string& failure) {
     const size_t colon = failure.find(": ");
@@ -374,6 +385,7 @@ private:
         report_.Date = ReportDate(backupTime_);
         report_.Mode = UninstallModeText(session_.Options.Mode);
         report_.UninstallerOutcome = skipUninstaller_ ? "missing" : "not run";
+        if (!folder_) report_.Installer = InstallerKindText(InstallerOf(program_));
         report_.RemovedAnyway = skipUninstaller_;
     }
 
@@ -407,7 +419,7 @@ private:
         }
         if (!session_.Backup.Folder.empty()) {
             // A log that cannot be written leaves the backup as good as it is.
-            WriteTextFile(session_.Backup.Folder + "\\" + kUninstallLogFileName, ReportLogText(report_));
+            WriteTextFile(session_.Backup.Folder + "\\" + kUninstallLogFileName, WindowsLineEnds(ReportLogText(report_)));
         }
         session_.Report = report_;
         if (!setup_.DryRun && phase_ >= UninstallPhase::Backup) view_.ShowReport(report_);

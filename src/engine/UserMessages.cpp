@@ -2,6 +2,7 @@
 
 #include "base/AsciiText.h"
 #include "base/ItemSummary.h"
+#include "inventory/InstallerKind.h"
 
 namespace quelmar {
 
@@ -47,7 +48,7 @@ UserQuestion UninstallerNotFinishedQuestion(const std::string& displayName, cons
 UserQuestion UninstallerMissingQuestion(const std::string& displayName, const std::string& command) {
     return {"Uninstaller Missing", "The uninstaller of \"" + displayName + "\" is missing.",
             (IsBlank(command) ? std::string("Its entry names no uninstaller.")
-                              : "Its entry names \"" + command + "\", which does not exist.") +
+                              : "Its entry names \"" + CommandProgram(command) + "\", which does not exist.") +
                 " Quelmar cannot run it, so the program's own removal cannot happen.\n\n"
                 "Do you want to remove the leftovers that Quelmar finds anyway? Everything removed is backed up first.",
             tmButtonsYesNo, tmIconWarning, QuestionId::RemoveLeftoversAnyway, tmAnswerNo};

@@ -291,9 +291,47 @@ TEST(RemnantRemoval, RemovesEveryListInOrderAndShowsEachItem) {
     std::vector<std::string> status, detail;
     const RemovalProgress progress{[&](const std::string& s) { status.push_back(s); },
                                    [&](const std::string& s) { detail.push_back(s); }};
-    RemoveRemnants(Saved(files, folders, shortcuts, keys, values), ProtectedPlaces::Current(), progress);
+    const std::vector<ReportItem> report =
+        RemoveRemnants(Saved(files, folders, shortcuts, keys, values), ProtectedPlaces::Current(), progress);
 
     EXPECT_EQ(status, std::vector<std::string>{"Removing all program remnants..."});
+    // One report line per item, telling what happened to it and why.
+    EXPECT_EQ(report.size(), files.Count() + folders.Count() + shortcuts.Count() + keys.Count() + values.Count());
+    const auto resultOf = [&](const std::string& kind, const std::string& text) -> const ReportItem* {
+        for (const ReportItem& item : report)
+            if (item.Kind == kind && item.Text == text) return &item;
+        return nullptr;
+    };
+    std::string acmeKey, trayValue;
+    for (const RegFinding& k : keys)
+        if (k.KeyPath == reg.Path() + "\\Acme") acmeKey = k.Text;
+    for (const RegFinding& v : values)
+        if (v.ValueName == "Acme Tray") trayValue = v.Text;
+    const struct {
+        const char* kind;
+        std::string text;
+        ItemResult result;
+        const char* reason;   // nullptr: any
+    } lines[] = {
+        {"File", exe, ItemResult::Removed, ""},
+        {"File", t / "gone.exe", ItemResult::AlreadyGone, ""},
+        {"File", SystemFolder(), ItemResult::Refused, "a folder where a file was found"},
+        {"Shortcut", t / "Gone.lnk", ItemResult::AlreadyGone, ""},
+        {"Shortcut", "C:\\", ItemResult::Refused, nullptr},
+        {"Folder", app, ItemResult::Removed, ""},
+        {"Folder", nested, ItemResult::AlreadyGone, ""},
+        {"Folder", WindowsFolder(), ItemResult::Refused, nullptr},
+        {"Registry key", acmeKey, ItemResult::Removed, ""},
+        {"Registry key", "HKEY_LOCAL_MACHINE\\Software", ItemResult::Refused, nullptr},
+        {"Registry value", trayValue, ItemResult::Removed, ""},
+    };
+    for (const auto& line : lines) {
+        const ReportItem* item = resultOf(line.kind, line.text);
+        ASSERT_NE(item, nullptr) << line.kind << " " << line.text;
+        EXPECT_EQ(item->Result, line.result) << line.text;
+        if (line.reason) EXPECT_EQ(item->Reason, line.reason) << line.text;
+        else EXPECT_FALSE(item->Reason.empty()) << "a refusal names its rule: " << line.text;
+    }
     for (const std::string& f : {exe, lib, link}) EXPECT_FALSE(FileExists(f)) << f;
     for (const std::string& f : {app, other}) EXPECT_FALSE(FolderExists(f)) << f;
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, reg.Path() + "\\Acme"));

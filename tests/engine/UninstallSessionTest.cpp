@@ -54,10 +54,16 @@ TEST(UninstallSession, RestorePointStepShowsItsStatusWhileItsWorkerRuns) {
         statusDuring = view.Statuses.back();
         return std::string();
     };
-    session.MakeRestorePoint("Acme Tool");
+    EXPECT_EQ(session.MakeRestorePoint("Acme Tool"), "");
     EXPECT_EQ(description, "Quelmar [ Acme Tool ]");
     EXPECT_EQ(statusDuring, "Creating System Restore checkpoint...");
     EXPECT_EQ(view.Statuses.back(), "Currently scanning:");
+
+    // System Restore turned off: the reason stays on the status line, and nothing is asked.
+    session.RestorePointRequest = [](const std::string&) { return std::string("Couldn't set restore point."); };
+    EXPECT_EQ(session.MakeRestorePoint("Acme Tool"), "Couldn't set restore point.");
+    EXPECT_EQ(view.Statuses.back(), "Couldn't set restore point.");
+    EXPECT_TRUE(view.Questions.empty());
 }
 
 TEST(UninstallSession, ScansFillTheFoundListsAndShowTheirProgressAsDetails) {

@@ -261,7 +261,10 @@ TEST(UninstallerEnd, TheReportAndTheLogSayWhatWasRemovedKeptAndFailed) {
     std::vector<std::string> lines;
     for (size_t at = 0; at < log.size();) {
         const size_t end = log.find('\n', at);
-        lines.push_back(log.substr(at, end - at));
+        std::string line = log.substr(at, end - at);
+        EXPECT_EQ(line.empty() ? '\0' : line.back(), '\r') << "Windows line ends: " << line;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
         at = end == std::string::npos ? log.size() : end + 1;
     }
     ASSERT_GE(lines.size(), 12u) << log;
