@@ -5,6 +5,7 @@
 
 #include "base/AsciiText.h"
 #include "base/PathText.h"
+#include "inventory/InstallerKind.h"
 
 namespace quelmar {
 
@@ -256,6 +257,28 @@ Evidence KeyEvidence(std::string_view keyPath, std::string_view term, const Prog
         if (!IsGenericName(name) && isSoftware(parent)) return {Confidence::Named, "named like the program"};
         if (SameAsAny(LastComponent(parent), names.Makers) && isSoftware(ParentOf(parent)))
             return {Confidence::Named, "named like the program under its maker's key"};
+    }
+    return Weak(term);
+}
+
+Evidence ShortcutEvidence(std::string_view target, std::string_view term, std::string_view ownedFolder) {
+    if (!Trim(ownedFolder).empty() && !Trim(target).empty() && PathIsInside(Trim(target), ownedFolder))
+        return {Confidence::Owned, "leads to " + ExtractFileName(Trim(target)) + " in its install folder"};
+    if (Trim(target).empty()) return {Confidence::Weak, "its target is unknown; name contains '" + std::string(term) + "'"};
+    return {Confidence::Weak, "leads outside its install folder"};
+}
+
+Evidence ValueEvidence(std::string_view valueName, std::string_view data, std::string_view term,
+                       std::string_view ownedFolder) {
+    if (!Trim(ownedFolder).empty()) {
+        // Paths as value names: "C:\Program Files\Acmecme.exe" (MUICache adds ".FriendlyAppName").
+        const std::string name = Trim(valueName);
+        if (name.size() > 2 && name[1] == ':' && PathIsInside(name.substr(0, name.find(".FriendlyAppName")), ownedFolder))
+            return {Confidence::Owned, "names a file in its install folder"};
+        const std::string named = CommandProgram(data);
+        if (named.size() > 2 && named[1] == ':' && PathIsInside(named, ownedFolder))
+            return {Confidence::Owned, "runs or names " + ExtractFileName(ExcludeTrailingBackslash(named)) +
+                                           " in its install folder"};
     }
     return Weak(term);
 }

@@ -73,4 +73,13 @@ Evidence PathEvidence(std::string_view path, std::string_view term, const Progra
 // maker's key there; a generic name only under its maker's key.
 Evidence KeyEvidence(std::string_view keyPath, std::string_view term, const ProgramNames& names);
 
+// A shortcut, by where it leads: into the program's own folder, or not (a shortcut is never the
+// program's by its name: "Sync Agent.lnk" may lead into another program's folder).
+Evidence ShortcutEvidence(std::string_view target, std::string_view term, std::string_view ownedFolder);
+
+// A registry value, by what it names: its data (a path or a command line) or its name (SharedDLLs
+// and MUICache values are named by paths) naming a file or folder of the program's own folder.
+Evidence ValueEvidence(std::string_view valueName, std::string_view data, std::string_view term,
+                       std::string_view ownedFolder);
+
 }  // namespace quelmar

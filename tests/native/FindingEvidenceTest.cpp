@@ -140,3 +140,30 @@ TEST(FindingEvidence, KeysAreTheProgramsOnlyByTheirWholeNameUnderSoftwareOrItsMa
     EXPECT_STREQ(ConfidenceText(Confidence::Owned), "certain");
     EXPECT_STREQ(ConfidenceText(Confidence::Weak), "weak");
 }
+
+// Shortcuts and values are the program's by what they lead to or name, never by their own name.
+TEST(FindingEvidence, ShortcutsAndValuesByWhatTheyName) {
+    const char* owned = "C:\\Program Files\\Acme\\Notes";
+    EXPECT_EQ(ShortcutEvidence("C:\\Program Files\\Acme\\Notes\\notes.exe", "Notes", owned).Level, Confidence::Owned);
+    EXPECT_EQ(ShortcutEvidence("C:\\Program Files\\Acme\\Notes\\notes.exe", "Notes", owned).Why,
+              "leads to notes.exe in its install folder");
+    EXPECT_EQ(ShortcutEvidence("C:\\Program Files\\Zeta\\Sync Agent\\agent.exe", "Sync Agent", owned).Level,
+              Confidence::Weak);
+    EXPECT_EQ(ShortcutEvidence("", "Notes", owned).Level, Confidence::Weak);
+    EXPECT_EQ(ShortcutEvidence("C:\\Program Files\\Acme\\Notes\\notes.exe", "Notes", "").Level, Confidence::Weak);
+
+    const struct {
+        const char* name;
+        const char* data;
+        Confidence level;
+    } values[] = {
+        {"Acme Notes", "\"C:\\Program Files\\Acme\\Notes\\notes.exe\" /tray", Confidence::Owned},
+        {"Acme Notes", "C:\\Program Files\\Acme\\Notes\\notes.exe -min", Confidence::Owned},
+        {"C:\\Program Files\\Acme\\Notes\\core.dll", "1", Confidence::Owned},
+        {"C:\\Program Files\\Acme\\Notes\\notes.exe.FriendlyAppName", "Acme Notes", Confidence::Owned},
+        {"Notes", "\"C:\\Program Files\\Acme\\Notes Sync\\sync.exe\"", Confidence::Weak},
+        {"InternetEncoding", "65001", Confidence::Weak},
+        {"C:\\Program Files\\Other\\notes.dll", "2", Confidence::Weak},
+    };
+    for (const auto& v : values) EXPECT_EQ(ValueEvidence(v.name, v.data, "Notes", owned).Level, v.level) << v.name;
+}
