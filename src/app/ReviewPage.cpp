@@ -46,9 +46,10 @@ HWND ReviewPage::Create(HWND parent, int x, int y, int width, int height) {
     list_ = CreateControl(Handle(), WC_LISTVIEWA, "", WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS, 0, 0, 0,
                           0, 0, WS_EX_CLIENTEDGE);
     ListView_SetExtendedListViewStyle(list_, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
-    AddColumn(list_, 0, "Kind", 150);
-    AddColumn(list_, 1, "Path or key", 330);
-    AddColumn(list_, 2, "Found by", 130);
+    AddColumn(list_, 0, "Kind", 120);
+    AddColumn(list_, 1, "Path or key", 300);
+    AddColumn(list_, 2, "Found by", 110);
+    AddColumn(list_, 3, "Evidence", 220);
     selectAll_ = PushButton(Handle(), "Select all");
     selectNone_ = PushButton(Handle(), "Select none");
     remove_ = PushButton(Handle(), "Remove selected");
@@ -81,6 +82,7 @@ void ReviewPage::Fill(const ReviewList& findings) {
         const int row = int(SendMessageA(list_, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
         SetCell(list_, row, 1, finding.Text);
         SetCell(list_, row, 2, finding.Term);
+        SetCell(list_, row, 3, EvidenceText(finding));
         ListView_SetCheckState(list_, row, finding.Checked);
     }
     SendMessageA(list_, WM_SETREDRAW, TRUE, 0);

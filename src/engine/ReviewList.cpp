@@ -1,7 +1,10 @@
 #include "engine/ReviewList.h"
 
+#include "base/AsciiText.h"
+#include "base/PathText.h"
 #include "discovery/ShellLink.h"
 #include "engine/UninstallSession.h"
+#include "win/RegKey.h"
 
 namespace quelmar {
 
@@ -22,9 +25,18 @@ public:
             item.Text = path;
             item.Library = kind == FindingKind::File && session_.LibraryFindings.Contains(path);
             item.UserDocument = userDocuments;
-            item.Checked = !userDocuments;
             // A shortcut was found by where it leads, so the term is looked for there.
-            item.Term = FindingTerm(terms_, kind, kind == FindingKind::Shortcut ? GetShortcutTarget(path) : path);
+            const std::string target = kind == FindingKind::Shortcut ? GetShortcutTarget(path) : std::string();
+            item.Term = FindingTerm(terms_, kind, kind == FindingKind::Shortcut ? target : path);
+            if (judge_.Active) {
+                const Evidence e = item.Library   ? Evidence{Confidence::Named, "a library only its program uses"}
+                                   : kind == FindingKind::Shortcut
+                                       ? ShortcutEvidence(target, item.Term, judge_.OwnedFolder)
+                                       : PathEvidence(path, item.Term, judge_.Names, judge_.OwnedFolder, judge_.DataPlaces);
+                item.Level = e.Level;
+                item.Why = e.Why;
+            }
+            item.Checked = !userDocuments && item.Level != Confidence::Weak;
             list_.Items.push_back(std::move(item));
         }
     }
@@ -36,17 +48,49 @@ public:
             item.Text = finding.Text;
             item.Term = FindingTerm(terms_, item.Kind, finding.IsValue ? finding.ValueName : finding.KeyPath);
             item.Registry = finding;
+            if (judge_.Active) {
+                const Evidence e = RegistryEvidence(finding, item.Term);
+                item.Level = e.Level;
+                item.Why = e.Why;
+            }
+            item.Checked = item.Level != Confidence::Weak;
             list_.Items.push_back(std::move(item));
         }
     }
 
 private:
+    Evidence RegistryEvidence(const RegFinding& finding, const std::string& term) const {
+        const std::string path = CleanKeyPath(finding.KeyPath);
+        if (!finding.IsValue) {
+            if (finding.Root == judge_.EntryRoot && IsEntryKey(path)) return {Confidence::Owned, "its own Uninstall entry"};
+            return KeyEvidence(KeyPathForEvidence(finding.Root, path), term, judge_.Names);
+        }
+        RegKey key;
+        std::string data;
+        if (key.Open(finding.Root, path, KEY_QUERY_VALUE) == ERROR_SUCCESS) key.ReadString(finding.ValueName, data);
+        return ValueEvidence(finding.ValueName, data, term, judge_.OwnedFolder);
+    }
+
+    // The entry's key, in either view's spelling.
+    bool IsEntryKey(const std::string& path) const {
+        if (AsciiSameText(path, judge_.EntryKey)) return true;
+        const std::string prefix = "Software\\Wow6432Node\\";
+        return AsciiStartsWithText(path, prefix) && AsciiStartsWithText(judge_.EntryKey, "Software\\") &&
+               AsciiSameText(path.substr(prefix.size()), judge_.EntryKey.substr(9));
+    }
+
     const UninstallSession& session_;
+    const FindingJudge& judge_ = session_.Judge;
     ReviewList& list_;
     MatchTerms terms_;
 };
 
 }  // namespace
+
+std::string EvidenceText(const ReviewItem& item) {
+    if (item.Why.empty()) return "";
+    return std::string(ConfidenceText(item.Level)) + ": " + item.Why;
+}
 
 std::string KindText(const ReviewItem& item) {
     std::string text;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "discovery/FindingEvidence.h"
 #include "discovery/RegFinding.h"
 #include "engine/FindingTerm.h"
 #include "system/UserDocuments.h"
@@ -20,6 +21,9 @@ struct ReviewItem {
     std::string Text;            // the full path, or the registry finding's text
     std::string Term;            // the search term it was found by; "" when none names it
     RegFinding Registry;         // the finding itself, for keys and values
+    // Why it is the program's, and how sure that is; a weak finding starts unchecked.
+    Confidence Level = Confidence::Owned;
+    std::string Why;
     bool Checked = true;
 };
 
@@ -30,10 +34,13 @@ struct ReviewList {
 // "File", "Library", "Folder", "Shortcut", "Registry key" or "Registry value", with
 // " (your documents)" for one of the user's documents.
 std::string KindText(const ReviewItem& item);
+// "certain: inside its install folder"; "" without evidence.
+std::string EvidenceText(const ReviewItem& item);
 
-// The rows of the session's findings, checked: files (the libraries marked), folders, shortcuts,
-// registry keys and values, each list in its order; then `documents`, unchecked. The terms are
-// judged as the scans judged them (the session's terms and places).
+// The rows of the session's findings: files (the libraries marked), folders, shortcuts, registry
+// keys and values, each list in its order; then `documents`, unchecked. The terms are judged as
+// the scans judged them (the session's terms and places); with the session's Judge active each
+// row gets its evidence, and a weak one starts unchecked.
 ReviewList BuildReviewList(const UninstallSession& session, const UserDocumentFindings& documents);
 
 // Makes the session's five found lists hold the checked rows, and nothing else.

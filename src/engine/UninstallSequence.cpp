@@ -12,6 +12,7 @@
 #include "engine/BackupRestore.h"
 #include "engine/FindingPruning.h"
 #include "engine/FolderUninstall.h"
+#include "engine/FindingJudge.h"
 #include "engine/FolderUninstallRules.h"
 #include "engine/RegistryBackup.h"
 #include "engine/ReviewList.h"
@@ -127,7 +128,7 @@ public:
             StartReport();
             view_.ShowPage(UninstallPage::Scanning);
             view_.SetCancelVisible(true);
-            view_.ShowStatus("Currently scanning:");
+            if (!setup_.DryRun) view_.ShowStatus("Currently scanning:");
             view_.ShowDetail("");
             try {
                 outcome = folder_ ? FolderSteps() : Steps();
@@ -141,7 +142,7 @@ public:
                 // Nothing was taken away yet: a backup made for it would only restore what is there.
                 if (!uninstallerStarted_ || declined_) DiscardUnusedBackup();
                 view_.SetCancelVisible(true);
-                view_.ShowStatus("Currently scanning:");
+                if (!setup_.DryRun) view_.ShowStatus("Currently scanning:");
             }
             FinishReport();
         }
@@ -175,6 +176,7 @@ private:
     UninstallOutcome Steps() {
         if (!MakeRestorePoint(program_.DisplayName)) return UninstallOutcome::Cancelled;
         ProtectOtherPrograms(ReadProgramRecords());
+        session_.Judge = JudgeForProgram(program_, *session_.Places);
         const ProgramIdentity identity{program_.SubKeyName, program_.DisplayName, program_.InstallLocation,
                                        program_.UninstallString};
         const bool installFolderExists = !IsBlank(program_.InstallLocation) && IsExistingFolder(program_.InstallLocation);
@@ -225,6 +227,7 @@ private:
         const std::string name = FolderNameTerm(folder);
         if (!MakeRestorePoint(FolderRestorePointLabel(name))) return UninstallOutcome::Cancelled;
         ProtectOtherPrograms(listed);
+        session_.Judge = JudgeForFolder(folder, entry ? &program_ : nullptr, *session_.Places);
         SetFolderTermsAndRoots(session_, folder, entry ? &program_ : nullptr);
 
         // The modes only set how widely the scans look: what is found here is always removed.
@@ -336,9 +339,10 @@ private:
                 return UninstallOutcome::Cancelled;
             }
             reviewed_ = true;
-            KeepCheckedFindings(findings_, session_);
             view_.ShowPage(UninstallPage::Scanning);
         }
+        // Unreviewed, the rows as judged: what only shares a word with the program stays.
+        if (reviewed_ || session_.Judge.Active) KeepCheckedFindings(findings_, session_);
         if (Cancelled()) return UninstallOutcome::Cancelled;
 
         Enter(UninstallPhase::Backup);
@@ -403,11 +407,13 @@ private:
     // up, gone before the backup), the backup's name, then the report goes to the view and, when
     // a backup is kept, into it.
     void FinishReport() {
-        // Unreviewed, only the user's own documents stay unchecked: a rule kept them.
+        // Unreviewed, the user's own documents and what only shares a word with the program stay
+    // unchecked: a rule kept them.
         for (const ReviewItem& row : findings_.Items) {
             if (row.Checked) continue;
             if (reviewed_) report_.Items.push_back({ItemResult::KeptByUser, KindText(row), row.Text, "", row.Term});
-            else report_.Items.push_back({ItemResult::Refused, KindText(row), row.Text, "one of your documents", row.Term});
+            else if (row.UserDocument) report_.Items.push_back({ItemResult::Refused, KindText(row), row.Text, "one of your documents", row.Term});
+            else report_.Items.push_back({ItemResult::Refused, KindText(row), row.Text, "weak evidence: " + row.Why, row.Term});
         }
         for (const std::string& failure : session_.Backup.Failures) report_.Items.push_back(NotBackedUpItem(failure));
         for (const std::string& missing : session_.Backup.Missing)

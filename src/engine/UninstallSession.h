@@ -16,6 +16,7 @@
 #include "base/StringList.h"
 #include "discovery/RegFinding.h"
 #include "discovery/ScanContext.h"
+#include "engine/FindingJudge.h"
 #include "engine/UninstallView.h"
 #include "system/ProtectedPlaces.h"
 #include "system/SysRestoreThread.h"
@@ -54,6 +55,10 @@ public:
     // uninstall has gathered them, the other listed programs'. Unset: the system's, looked up
     // when a step needs them.
     std::shared_ptr<const ProtectedPlaces> Places;
+
+    // What the findings are judged by (the program's names, its own folder, its entry); inactive:
+    // every finding is taken as found.
+    FindingJudge Judge;
 
     // The folder uninstall: no executable of the system's maker was found in the folder.
     bool NoLegitimateAppFound = false;

@@ -97,6 +97,7 @@ std::string ReviewListText(const ReviewList& findings) {
         if (kind.size() < 16) kind.resize(16, ' ');
         text += (item.Checked ? "remove  " : "kept    ") + kind + " " + Utf8FromProgramText(item.Text);
         if (!item.Term.empty()) text += "   [" + Utf8FromProgramText(item.Term) + "]";
+        if (!item.Why.empty()) text += "   (" + Utf8FromProgramText(EvidenceText(item)) + ")";
         text += "\n";
     }
     if (findings.Items.empty()) text = "No leftovers were found.\n";

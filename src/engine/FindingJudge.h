@@ -1,0 +1,45 @@
+// FindingJudge.h — what an uninstall judges its findings by: the program's names and makers, its
+// own install folder (only when that folder is its alone), the places where programs keep their
+// data, and its own Uninstall entry. Gathered once, when the uninstall begins.
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "discovery/FindingEvidence.h"
+#include "inventory/ProgramRecord.h"
+
+namespace quelmar {
+
+class ProtectedPlaces;
+
+struct FindingJudge {
+    bool Active = false;   // unset: every finding is taken as found (a session without a program)
+    ProgramNames Names;
+    std::string OwnedFolder;                // "" when the program has no folder of its own
+    std::vector<std::string> DataPlaces;
+    HKEY EntryRoot = nullptr;               // the program's own Uninstall entry
+    std::string EntryKey;
+};
+
+// Program Files in both views and Common Files, ProgramData, the user's AppData Roaming, Local and
+// LocalLow, and the Start-menu program folders of the user and of all users.
+std::vector<std::string> ProgramDataPlaces();
+
+// The program's install folder when it is its own: it exists, holds the program's uninstaller or
+// its DisplayIcon, is no data place, drive or protected place, and holds no other listed
+// program's folder. Otherwise the uninstaller's own folder under the same conditions (a program
+// whose InstallLocation is its maker's folder shared with siblings); otherwise "".
+std::string OwnedInstallFolder(const TUninstallItemData& program, const ProtectedPlaces& places,
+                               const std::vector<std::string>& dataPlaces);
+
+FindingJudge JudgeForProgram(const TUninstallItemData& program, const ProtectedPlaces& places);
+// The folder uninstall: the chosen folder is the program's own; its entry, when it has one, adds
+// its names.
+FindingJudge JudgeForFolder(const std::string& folder, const TUninstallItemData* entry, const ProtectedPlaces& places);
+
+// The registry key path as the evidence rules read it: below a user's hive for HKEY_USERS.
+std::string KeyPathForEvidence(HKEY root, const std::string& keyPath);
+
+}  // namespace quelmar

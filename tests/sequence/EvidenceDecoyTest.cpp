@@ -1,0 +1,121 @@
+// Programs named with a generic word, uninstalled unattended on a machine where Windows' own
+// components carry the same word: only what lies in the program's folder or bears its whole name
+// under its maker goes; Windows' "Internet Explorer" and "Windows Media Player" folders and keys,
+// and another maker's same-named folder, stay exactly as they were.
+#include <windows.h>
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/UninstallSequence.h"
+#include "support/RecordingView.h"
+#include "support/TestProgram.h"
+#include "support/TestSupport.h"
+#include "win/RegKey.h"
+#include "win/ShellFolders.h"
+
+using namespace quelmar;
+using namespace quelmar::test;
+
+namespace {
+
+// Every file and folder below `folder` with its size: what a removal would change.
+std::map<std::string, long long> Snapshot(const std::string& folder) {
+    std::map<std::string, long long> seen;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return seen;
+    do {
+        const std::string name = fd.cFileName;
+        if (name == "." || name == "..") continue;
+        const std::string path = folder + "\\" + name;
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            seen[path] = -1;
+            if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+                for (const auto& [p, size] : Snapshot(path)) seen[p] = size;
+        } else {
+            seen[path] = (static_cast<long long>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow;
+        }
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+    return seen;
+}
+
+void MakeKey(HKEY root, const std::string& path) {
+    RegKey key;
+    ASSERT_EQ(key.Create(root, path), ERROR_SUCCESS) << path;
+    key.WriteString("Level", "1");
+}
+
+}  // namespace
+
+TEST(EvidenceDecoys, AGenericNameTakesOnlyWhatIsTheProgramsUnderItsMaker) {
+    for (const char* word : {"Internet", "Player"}) {
+        SCOPED_TRACE(word);
+        TempFolder temp("decoy");
+        const std::string maker = UniqueName("QmAcme");
+        const std::string programFiles = ProgramFilesFolder();
+        const std::string windowsComponent =
+            programFiles + (std::string(word) == "Internet" ? "\\Internet Explorer" : "\\Windows Media Player");
+        ASSERT_TRUE(FolderExists(windowsComponent)) << "Wine's own component is the decoy";
+        const auto componentBefore = Snapshot(windowsComponent);
+
+        // The program's own data under its maker, and another maker's folder of the same name.
+        const std::string appData = SpecialFolderPath(CSIDL_APPDATA);
+        const std::string ownData = appData + "\\" + maker + "\\" + word;
+        const std::string otherMaker = appData + "\\" + UniqueName("QmZeta") + "\\" + word;
+        ASSERT_TRUE(WriteFileText(ownData + "\\settings.ini", "[a]"));
+        ASSERT_TRUE(WriteFileText(otherMaker + "\\settings.ini", "[b]"));
+        MakeKey(HKEY_CURRENT_USER, "Software\\" + maker + "\\" + word);
+        const std::string windowsKey = std::string(word) == "Internet" ? "Software\\Microsoft\\Internet Explorer"
+                                                                      : "Software\\Microsoft\\MediaPlayer";
+        MakeKey(HKEY_CURRENT_USER, windowsKey + "\\" + UniqueName("QmDecoy"));
+
+        // The program: no install folder, an uninstaller that removes its entry and exits 0.
+        const std::string uninstaller = temp / "uninst.exe";
+        ASSERT_TRUE(CopyFileA((ProgramFolder() + "fixture_uninstaller.exe").c_str(), uninstaller.c_str(), FALSE));
+        const std::string subKey = UniqueName("QmGeneric");
+        SeededUninstallEntry entry(subKey, {{"DisplayName", word}, {"Publisher", maker},
+                                            {"UninstallString", "\"" + uninstaller + "\" --entry \"" +
+                                                                    std::string(kUninstallKey) + "\\" + subKey + "\""}});
+        TUninstallItemData record;
+        record.KeyPath = entry.KeyPath();
+        record.SubKeyName = subKey;
+        record.DisplayName = word;
+        record.Publisher = maker;
+        record.UninstallString = "\"" + uninstaller + "\" --entry \"" + std::string(kUninstallKey) + "\\" + subKey + "\"";
+
+        RecordingView view;
+        view.Answers = {tmAnswerYes};
+        UninstallSession session(view);
+        session.RestorePointRequest = [](const std::string&) { return std::string(); };
+        UninstallSetup setup{BackupStore(temp / "Backups", temp / "Quelmar.ini"), temp / "Quelmar.ign"};
+        EXPECT_EQ(RunUninstall(session, record, setup), UninstallOutcome::Completed);
+
+        EXPECT_FALSE(FolderExists(ownData)) << "named like the program under its maker's folder";
+        EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, "Software\\" + maker + "\\" + word));
+        EXPECT_TRUE(FolderExists(otherMaker)) << "another maker's folder of the same name";
+        EXPECT_EQ(Snapshot(windowsComponent), componentBefore);
+        EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, windowsKey));
+        // What only shares the word was reported kept by a rule, not removed.
+        for (const ReportItem& item : session.Report.Items)
+            if (item.Result == ItemResult::Removed)
+                EXPECT_TRUE(item.Text.find(maker) != std::string::npos || item.Text.find(subKey) != std::string::npos)
+                    << "removed: " << item.Text;
+
+        RemoveMadeTree(appData + "\\" + maker);
+        RemoveMadeTree(otherMaker.substr(0, otherMaker.rfind('\\')));
+        DeleteTree(HKEY_CURRENT_USER, "Software\\" + maker);
+        RegKey decoys;
+        if (decoys.Open(HKEY_CURRENT_USER, windowsKey, KEY_ALL_ACCESS) == ERROR_SUCCESS) {
+            std::vector<std::string> names;
+            decoys.SubKeyNames(names);
+            for (const std::string& n : names)
+                if (n.rfind("QmDecoy", 0) == 0) DeleteTree(HKEY_CURRENT_USER, windowsKey + "\\" + n);
+        }
+    }
+}
