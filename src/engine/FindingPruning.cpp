@@ -1,8 +1,13 @@
 #include "engine/FindingPruning.h"
 
 #include <shlobj.h>
+#include <sddl.h>
 
+#include <vector>
+
+#include "base/AsciiText.h"
 #include "engine/SearchTerms.h"
+#include "win/Handle.h"
 #include "win/RootKeys.h"
 #include "win/ShellFolders.h"
 #include "win/TextFile.h"
@@ -17,6 +22,50 @@ constexpr size_t kIgnoreFileLimit = 4 * 1024 * 1024;
 std::string KeyText(const RegFinding& finding) { return RootKeyToName(finding.Root) + "\\" + finding.KeyPath; }
 
 }  // namespace
+
+std::string CurrentUserSidText() {
+    UniqueHandle token;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.Put())) return "";
+    DWORD size = 0;
+    GetTokenInformation(token.Get(), TokenUser, nullptr, 0, &size);
+    std::vector<BYTE> buffer(size ? size : 1);
+    if (!GetTokenInformation(token.Get(), TokenUser, buffer.data(), size, &size)) return "";
+    char* text = nullptr;
+    if (!ConvertSidToStringSidA(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &text)) return "";
+    std::string sid = text;
+    LocalFree(text);
+    return sid;
+}
+
+namespace {
+
+// The same finding as HKEY_CURRENT_USER shows it, for one under the current user's hive in
+// HKEY_USERS; the finding itself otherwise.
+RegFinding AsCurrentUser(const RegFinding& f, const std::string& sid) {
+    if (f.Root != HKEY_USERS || sid.empty()) return f;
+    std::string path;
+    if (AsciiStartsWithText(f.KeyPath, sid + "\\")) path = f.KeyPath.substr(sid.size() + 1);
+    else if (AsciiStartsWithText(f.KeyPath, sid + "_Classes\\")) path = "Software\\Classes\\" + f.KeyPath.substr(sid.size() + 9);
+    else return f;
+    return f.IsValue ? RegFinding::Value(HKEY_CURRENT_USER, path, f.ValueName) : RegFinding::Key(HKEY_CURRENT_USER, path);
+}
+
+void DropUserHiveTwins(RegFindingList& list, const std::string& sid) {
+    for (size_t i = list.Count(); i-- > 0;) {
+        const RegFinding twin = AsCurrentUser(list[i], sid);
+        if (twin.Root != list[i].Root && list.Contains(twin.Text)) list.Delete(i);
+    }
+}
+
+}  // namespace
+
+void DropRepeatedFindings(StringList& files, const StringList& shortcuts, RegFindingList& keys, RegFindingList& values) {
+    for (const std::string& shortcut : shortcuts)
+        if (const ptrdiff_t at = files.IndexOf(shortcut); at >= 0) files.Delete(size_t(at));
+    const std::string sid = CurrentUserSidText();
+    DropUserHiveTwins(keys, sid);
+    DropUserHiveTwins(values, sid);
+}
 
 void RemoveNestedFindings(RegFindingList& values, const RegFindingList& keys) {
     std::vector<std::string> containers;

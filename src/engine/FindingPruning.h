@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/StringList.h"
 #include "discovery/RegFinding.h"
 
 namespace quelmar {
@@ -13,6 +14,14 @@ namespace quelmar {
 // key path. The parts are used, never the text split again: a value named by a path holds
 // backslashes of its own.
 void RemoveNestedFindings(RegFindingList& values, const RegFindingList& keys);
+
+// One finding once: a file that is also a found shortcut is the shortcut; a key or value found
+// under HKEY_USERS\<the current user's SID> (or its "_Classes" hive) that was also found under
+// HKEY_CURRENT_USER (its Software\Classes) is the latter.
+void DropRepeatedFindings(StringList& files, const StringList& shortcuts, RegFindingList& keys, RegFindingList& values);
+
+// The current user's SID as text ("S-1-5-21-..."); "" when it cannot be read.
+std::string CurrentUserSidText();
 
 // The lines of the ignore file at `path` (ParseIgnoreLines), "{My Documents}" standing for the
 // user's documents folder. None when the file is missing, locked or unreadable: that is the same

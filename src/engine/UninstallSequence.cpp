@@ -317,6 +317,7 @@ private:
         DropSharedValuesOutsideFoundFolders(session_.FoundRegValues, session_.FoundFolders);
         RemoveNestedFindings(session_.FoundFiles, session_.FoundFolders);
         RemoveNestedFindings(session_.FoundRegValues, session_.FoundRegKeys);
+        DropRepeatedFindings(session_.FoundFiles, session_.FoundShortcuts, session_.FoundRegKeys, session_.FoundRegValues);
 
         Enter(UninstallPhase::Libraries);
         session_.AnalyseLibraries();

@@ -77,6 +77,8 @@ UserDocumentFolders UserDocumentFolders::Current() {
             documents.push_back(PublicDownloadsFolder());
         }
     }
+    // Game saves are the user's own work too ("My Games" lies in Documents already).
+    documents.push_back(SavedGamesFolder());
     return UserDocumentFolders(std::move(documents), {SpecialFolderPath(CSIDL_DESKTOPDIRECTORY),
                                                       SpecialFolderPath(CSIDL_COMMON_DESKTOPDIRECTORY)});
 }

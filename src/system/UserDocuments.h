@@ -1,5 +1,6 @@
 // UserDocuments.h — the user's own files are not leftovers. A finding inside the user's document
-// folders (Documents, Pictures, Music, Videos, Downloads, the user's and all users'), or on a
+// folders (Documents, Pictures, Music, Videos, Downloads, the user's and all users', and the
+// game saves of Saved Games and Documents\My Games), or on a
 // desktop unless it is a shortcut, is never removed without the user choosing it: the review of an
 // uninstall lists such findings unchecked, and the unattended uninstall leaves them. (The fast scan
 // walks the whole profile: a user's "Acme notes.txt" would otherwise go with the program Acme.)

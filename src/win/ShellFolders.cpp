@@ -59,6 +59,14 @@ std::string DownloadsFolder() { return KnownFolderPath(FOLDERID_Downloads); }
 
 std::string PublicDownloadsFolder() { return KnownFolderPath(FOLDERID_PublicDownloads); }
 
+std::string SavedGamesFolder() {
+    const std::string known = KnownFolderPath(FOLDERID_SavedGames);
+    if (!known.empty()) return known;
+    // Systems without the known folder keep saves in the profile by that name.
+    const std::string profile = SpecialFolderPath(CSIDL_PROFILE);
+    return profile.empty() ? std::string() : profile + "\\Saved Games";
+}
+
 std::string PathFromItemList(const void* itemList) {
     // Long enough for any path the shell gives (its limit is MAX_PATH UTF-16 units here).
     wchar_t path[MAX_PATH] = {};

@@ -16,6 +16,7 @@ std::string SpecialFolderPath(int csidl);
 // The user's and all users' Downloads folders, which have no CSIDL.
 std::string DownloadsFolder();
 std::string PublicDownloadsFolder();
+std::string SavedGamesFolder();     // the user's game saves (FOLDERID_SavedGames)
 // The file-system path of a shell item list (as a folder browser returns it).
 std::string PathFromItemList(const void* itemList);
 

@@ -30,6 +30,37 @@ TEST(FindingPruning, ValuesInsideAFoundKeyGoWithItByTheirParts) {
     EXPECT_EQ(keys.Count(), 1u);
 }
 
+// A shortcut found as a file too, and the current user's keys found through HKEY_USERS as well,
+// are each one finding.
+TEST(FindingPruning, OneFindingOnce) {
+    const std::string sid = CurrentUserSidText();
+    ASSERT_EQ(sid.rfind("S-1-5-", 0), 0u) << sid;
+    StringList files = StringList::SortedUnique(), shortcuts = StringList::SortedUnique();
+    files.Add("C:\\ProgramData\\Start Menu\\Sync Agent.lnk");
+    files.Add("C:\\Program Files\\Acme\\acme.exe");
+    shortcuts.Add("C:\\ProgramData\\Start Menu\\Sync Agent.lnk");
+    RegFindingList keys, values;
+    keys.AddKey(HKEY_CURRENT_USER, "Software\\Acme");
+    keys.AddKey(HKEY_USERS, sid + "\\Software\\Acme");
+    keys.AddKey(HKEY_USERS, sid + "_Classes\\Acme.Document");
+    keys.AddKey(HKEY_CURRENT_USER, "Software\\Classes\\Acme.Document");
+    keys.AddKey(HKEY_USERS, "S-1-5-21-1-2-3-1001\\Software\\Acme");   // another user's: a finding of its own
+    keys.AddKey(HKEY_USERS, sid + "\\Software\\OnlyHere");             // not found under HKCU: kept
+    values.AddValue(HKEY_CURRENT_USER, "Software\\Run", "Acme");
+    values.AddValue(HKEY_USERS, sid + "\\Software\\Run", "Acme");
+    DropRepeatedFindings(files, shortcuts, keys, values);
+    EXPECT_EQ(files.Count(), 1u);
+    EXPECT_EQ(shortcuts.Count(), 1u);
+    std::vector<std::string> kept = keys.Texts(), expected = {"HKEY_CURRENT_USER\\Software\\Acme",
+                                                              "HKEY_CURRENT_USER\\Software\\Classes\\Acme.Document",
+                                                              "HKEY_USERS\\S-1-5-21-1-2-3-1001\\Software\\Acme",
+                                                              "HKEY_USERS\\" + sid + "\\Software\\OnlyHere"};
+    std::sort(kept.begin(), kept.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(kept, expected);
+    EXPECT_EQ(values.Count(), 1u);
+}
+
 TEST(FindingPruning, IgnoreFileLinesWithTheDocumentsFolder) {
     TempFolder temp("ign");
     EXPECT_TRUE(ReadIgnoreFile(temp / "missing.ign").empty());

@@ -269,6 +269,8 @@ TEST(UserDocuments, TheUsersOwnFilesAreSplitOff) {
         {SpecialFolderPath(CSIDL_MYPICTURES) + "\\acme.png", true}, {SpecialFolderPath(CSIDL_MYMUSIC) + "\\a.mp3", true},
         {SpecialFolderPath(CSIDL_MYVIDEO) + "\\a.avi", true}, {DownloadsFolder() + "\\acme-setup.exe", true},
         {SpecialFolderPath(CSIDL_COMMON_DOCUMENTS) + "\\acme.doc", true},
+        // Game saves: another game of the same maker keeps its saves there by a name like this one's.
+        {SavedGamesFolder() + "\\Harbor Tycoon\\save1.dat", true}, {documents + "\\My Games\\Harbor", true},
         {desktop + "\\Acme notes.txt", true}, {desktop + "\\Acme Folder", true},
         {desktop + "\\Acme.lnk", false}, {desktop + "\\Acme.URL", false},
         {SpecialFolderPath(CSIDL_COMMON_DESKTOPDIRECTORY) + "\\Acme.lnk", false},
