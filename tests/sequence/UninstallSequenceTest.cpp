@@ -350,3 +350,43 @@ TEST(UninstallSequence, APrivateLibraryOnThePathGoesWithTheProgramThatImportsIt)
     EXPECT_TRUE(FileExists(libraries + "\\readme.txt"));
     EXPECT_TRUE(FileExists(ProgramFolder() + "acmecore.dll"));
 }
+
+// A library the program imports that other programs may use stays: one in the system folder, and
+// one that SharedDLLs counts for two programs; each is reported kept with its reason.
+TEST(UninstallSequence, ALibraryOthersMayUseStays) {
+    for (const bool inSystem : {true, false}) {
+        SCOPED_TRACE(inSystem ? "in the system folder" : "counted twice in SharedDLLs");
+        TempFolder temp("seqlib2");
+        TestProgram program("Qmlib", temp / "done.txt");
+        const std::string tool = program.Folder + "\\bin\\" + program.Name + "app.exe";
+        const std::string libraries = temp / "QmSharedBin";
+        ASSERT_TRUE(WriteFileText(program.Folder + "\\bin\\tool.txt", "x"));
+        ASSERT_TRUE(WriteFileText(libraries + "\\readme.txt", "x"));
+        ASSERT_TRUE(CopyFileA((ProgramFolder() + "acmeapp.exe").c_str(), tool.c_str(), FALSE));
+        const std::string library = (inSystem ? SystemFolder() : libraries) + "\\acmecore.dll";
+        ASSERT_TRUE(CopyFileA((ProgramFolder() + "acmecore.dll").c_str(), library.c_str(), FALSE));
+        const std::string sharedKey = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+        if (!inSystem) {
+            RegKey shared;
+            ASSERT_EQ(shared.Create(HKEY_LOCAL_MACHINE, sharedKey), ERROR_SUCCESS);
+            shared.WriteDword(library, 2);
+        }
+        char path[32767] = {};
+        GetEnvironmentVariableA("PATH", path, sizeof path);
+        const ScopedEnvironment onPath("PATH", libraries + ";" + path);
+        const ScopedCurrentFolder away(temp.Path());
+
+        Uninstall u(temp);
+        EXPECT_EQ(u.Run(program.Record()), UninstallOutcome::Completed);
+        EXPECT_TRUE(u.session.LibraryFindings.Contains(library)) << "found: " << u.session.LibraryFindings.Count();
+        EXPECT_TRUE(FileExists(library)) << "kept: others may use it";
+        bool reported = false;
+        for (const ReportItem& item : u.session.Report.Items)
+            if (item.Text == library) reported = item.Result == ItemResult::Refused && !item.Reason.empty();
+        EXPECT_TRUE(reported);
+        EXPECT_FALSE(FolderExists(program.Folder));
+        DeleteFileA(library.c_str());
+        RegKey shared;
+        if (shared.Open(HKEY_LOCAL_MACHINE, sharedKey, KEY_ALL_ACCESS) == ERROR_SUCCESS) shared.DeleteValue(library);
+    }
+}
