@@ -351,4 +351,89 @@ std::vector<ReportItem> RemoveRemnants(const BackupResult& backup, const Protect
     return report;
 }
 
+namespace {
+
+bool NamedAsAny(const std::string& name, const std::vector<std::string>& names) {
+    for (const std::string& n : names)
+        if (!n.empty() && AsciiSameText(name, n)) return true;
+    return false;
+}
+
+bool IsPlaceFor(const std::string& folder, const std::vector<std::string>& places) {
+    for (const std::string& p : places)
+        if (AsciiSameText(ExcludeTrailingBackslash(folder), ExcludeTrailingBackslash(p))) return true;
+    return false;
+}
+
+bool FolderIsEmpty(const std::string& folder) {
+    WIN32_FIND_DATAW fd;
+    FindHandle listing(FindFirstFileW(ToWide(folder + "\\*").c_str(), &fd));
+    if (!listing) return false;
+    do {
+        const std::wstring name = fd.cFileName;
+        if (name != L"." && name != L"..") return false;
+    } while (FindNextFileW(listing.Get(), &fd));
+    return true;
+}
+
+// "HKEY_CURRENT_USER\Software\Acme\Notes" -> root and path, for keys of the two Software roots.
+bool SplitSoftwareKey(const std::string& text, HKEY& root, std::string& path) {
+    for (const auto& [name, key] : {std::pair{"HKEY_CURRENT_USER\\", HKEY_CURRENT_USER},
+                                    std::pair{"HKEY_LOCAL_MACHINE\\", HKEY_LOCAL_MACHINE}}) {
+        if (!AsciiStartsWithText(text, name)) continue;
+        root = key;
+        path = text.substr(std::string(name).size());
+        return AsciiStartsWithText(path, "Software\\");
+    }
+    return false;
+}
+
+bool KeyIsEmpty(HKEY root, const std::string& path) {
+    RegKey key;
+    if (key.Open(root, path, KEY_READ) != ERROR_SUCCESS) return false;
+    RegKeyInfo info{};
+    return key.QueryInfo(info) == ERROR_SUCCESS && info.SubKeys == 0 && info.Values == 0;
+}
+
+}  // namespace
+
+std::vector<ReportItem> RemoveEmptiedContainers(const std::vector<ReportItem>& removed,
+                                                const std::vector<std::string>& containerNames,
+                                                const std::vector<std::string>& dataPlaces,
+                                                const ProtectedPlaces& places) {
+    std::vector<ReportItem> report;
+    const auto alreadyReported = [&](const std::string& text) {
+        for (const ReportItem& r : report)
+            if (AsciiSameText(r.Text, text)) return true;
+        return false;
+    };
+    for (const ReportItem& item : removed) {
+        if (item.Result != ItemResult::Removed) continue;
+        if (item.Kind == "File" || item.Kind == "Folder" || item.Kind == "Shortcut") {
+            std::string folder = ExcludeTrailingBackslash(ExtractFilePath(ExcludeTrailingBackslash(item.Text)));
+            while (!folder.empty() && !IsPlaceFor(folder, dataPlaces) && IsFullLocalPath(folder) &&
+                   NamedAsAny(ExtractFileName(folder), containerNames) && !places.Protects(folder) &&
+                   IsExistingFolder(folder) && FolderIsEmpty(folder)) {
+                if (!RemoveDirectoryW(ToWide(folder).c_str())) break;
+                if (!alreadyReported(folder))
+                    report.push_back({ItemResult::Removed, "Folder", folder, "left empty by the program", ""});
+                folder = ExcludeTrailingBackslash(ExtractFilePath(folder));
+            }
+        } else if (item.Kind == "Registry key") {
+            HKEY root = nullptr;
+            std::string path;
+            if (!SplitSoftwareKey(item.Text, root, path)) continue;
+            std::string parent = ExcludeTrailingBackslash(ExtractFilePath(path));
+            while (parent.find('\\') != std::string::npos && NamedAsAny(ExtractFileName(parent), containerNames) &&
+                   !places.ProtectsKey(root, parent) && KeyIsEmpty(root, parent)) {
+                if (RegDeleteKeyExA(root, parent.c_str(), 0, 0) != ERROR_SUCCESS) break;
+                const std::string text = std::string(root == HKEY_CURRENT_USER ? "HKEY_CURRENT_USER\\" : "HKEY_LOCAL_MACHINE\\") + parent;
+                if (!alreadyReported(text)) report.push_back({ItemResult::Removed, "Registry key", text, "left empty by the program", ""});
+                parent = ExcludeTrailingBackslash(ExtractFilePath(parent));
+            }
+        }
+    }
+    return report;
+}
+
 }  // namespace quelmar

@@ -88,4 +88,13 @@ std::vector<ReportItem> TerminateRelatedProcesses(const BackupResult& backup, co
 std::vector<ReportItem> RemoveRemnants(const BackupResult& backup, const ProtectedPlaces& places,
                                        const RemovalProgress& progress);
 
+// After the removal: the folders and Software keys that held only what was removed and are named
+// for the program or its maker (`containerNames`) go when they are left empty, up to a place where
+// programs keep their data (`dataPlaces`) or Software; never one that holds anything else, never a
+// protected place. Restoring the backup makes them again around what it puts back.
+std::vector<ReportItem> RemoveEmptiedContainers(const std::vector<ReportItem>& removed,
+                                                const std::vector<std::string>& containerNames,
+                                                const std::vector<std::string>& dataPlaces,
+                                                const ProtectedPlaces& places);
+
 }  // namespace quelmar

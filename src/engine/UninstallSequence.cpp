@@ -15,6 +15,7 @@
 #include "engine/FindingJudge.h"
 #include "engine/FolderUninstallRules.h"
 #include "engine/RegistryBackup.h"
+#include "engine/RemnantRemoval.h"
 #include "engine/ReviewList.h"
 #include "engine/SearchTerms.h"
 #include "engine/UninstallerCommand.h"
@@ -302,7 +303,16 @@ private:
         Enter(UninstallPhase::Termination);
         Report(session_.TerminateRelatedProcesses());
         Enter(UninstallPhase::Removal);
-        Report(session_.RemoveRemnants());
+        std::vector<ReportItem> removed = session_.RemoveRemnants();
+        if (session_.Judge.Active && session_.Places) {
+            // The maker's and the program's own containers that held nothing else.
+            std::vector<std::string> containers = session_.Judge.Names.Makers;
+            containers.insert(containers.end(), session_.Judge.Names.Names.begin(), session_.Judge.Names.Names.end());
+            std::vector<ReportItem> emptied =
+                RemoveEmptiedContainers(removed, containers, session_.Judge.DataPlaces, *session_.Places);
+            removed.insert(removed.end(), emptied.begin(), emptied.end());
+        }
+        Report(std::move(removed));
         Enter(UninstallPhase::Finished);
         return UninstallOutcome::Completed;
     }

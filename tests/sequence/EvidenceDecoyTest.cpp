@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/BackupRestore.h"
 #include "engine/UninstallSequence.h"
 #include "support/RecordingView.h"
 #include "support/TestProgram.h"
@@ -70,6 +71,13 @@ TEST(EvidenceDecoys, AGenericNameTakesOnlyWhatIsTheProgramsUnderItsMaker) {
         const std::string otherMaker = appData + "\\" + UniqueName("QmZeta") + "\\" + word;
         ASSERT_TRUE(WriteFileText(ownData + "\\settings.ini", "[a]"));
         ASSERT_TRUE(WriteFileText(otherMaker + "\\settings.ini", "[b]"));
+        // With "Player" a sibling of the same maker keeps its data beside: the maker's folder and
+        // key stay. With "Internet" they held only this program's and go once emptied.
+        const bool sibling = std::string(word) == "Player";
+        if (sibling) {
+            ASSERT_TRUE(WriteFileText(appData + "\\" + maker + "\\Studio\\studio.ini", "[s]"));
+            MakeKey(HKEY_CURRENT_USER, "Software\\" + maker + "\\Studio");
+        }
         MakeKey(HKEY_CURRENT_USER, "Software\\" + maker + "\\" + word);
         const std::string windowsKey = std::string(word) == "Internet" ? "Software\\Microsoft\\Internet Explorer"
                                                                       : "Software\\Microsoft\\MediaPlayer";
@@ -99,6 +107,14 @@ TEST(EvidenceDecoys, AGenericNameTakesOnlyWhatIsTheProgramsUnderItsMaker) {
         EXPECT_FALSE(FolderExists(ownData)) << "named like the program under its maker's folder";
         EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, "Software\\" + maker + "\\" + word));
         EXPECT_TRUE(FolderExists(otherMaker)) << "another maker's folder of the same name";
+        EXPECT_EQ(FolderExists(appData + "\\" + maker), sibling);
+        EXPECT_EQ(KeyExists(HKEY_CURRENT_USER, "Software\\" + maker), sibling);
+        if (sibling) EXPECT_TRUE(FileExists(appData + "\\" + maker + "\\Studio\\studio.ini"));
+        // The backup puts the program's data back, and the emptied containers around it.
+        ASSERT_FALSE(session.Backup.IndexName.empty());
+        EXPECT_TRUE(RestoreBackup(setup.Store, session.Backup.IndexName, session.Backup.Folder).Complete());
+        EXPECT_TRUE(FileExists(ownData + "\\settings.ini"));
+        EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, "Software\\" + maker + "\\" + word));
         EXPECT_EQ(Snapshot(windowsComponent), componentBefore);
         EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, windowsKey));
         // What only shares the word was reported kept by a rule, not removed.
