@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ struct FindingJudge {
     std::vector<std::string> DataPlaces;
     HKEY EntryRoot = nullptr;               // the program's own Uninstall entry
     std::string EntryKey;
+    // Registry findings made by what they point at (file types, App Paths), by their text.
+    std::map<std::string, Evidence> ReferenceEvidence;
 };
 
 // Program Files in both views and Common Files, ProgramData, the user's AppData Roaming, Local and

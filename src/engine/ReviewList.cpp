@@ -77,6 +77,8 @@ private:
     }
 
     Evidence RegistryEvidence(const RegFinding& finding, const std::string& term) const {
+        if (const auto known = judge_.ReferenceEvidence.find(finding.Text); known != judge_.ReferenceEvidence.end())
+            return known->second;
         const std::string path = CleanKeyPath(finding.KeyPath);
         if (!finding.IsValue) {
             if (finding.Root == judge_.EntryRoot && IsEntryKey(path)) return {Confidence::Owned, "its own Uninstall entry"};

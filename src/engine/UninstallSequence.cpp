@@ -14,6 +14,7 @@
 #include "engine/FolderUninstall.h"
 #include "engine/FindingJudge.h"
 #include "engine/FolderUninstallRules.h"
+#include "engine/ReferenceFindings.h"
 #include "engine/RegistryBackup.h"
 #include "engine/RemnantRemoval.h"
 #include "engine/ReviewList.h"
@@ -324,6 +325,10 @@ private:
         Enter(UninstallPhase::Scans);
         session_.ScanFilesAndRegistry();
         if (Cancelled()) return UninstallOutcome::Cancelled;
+        // What exists only to point at the program's own files, whatever it is named.
+        if (session_.Judge.Active && session_.Places)
+            AddReferencingFindings(session_.Judge.OwnedFolder, *session_.Places, session_.FoundRegKeys,
+                                   session_.FoundRegValues, session_.Judge.ReferenceEvidence);
         DropSharedValuesOutsideFoundFolders(session_.FoundRegValues, session_.FoundFolders);
         RemoveNestedFindings(session_.FoundFiles, session_.FoundFolders);
         RemoveNestedFindings(session_.FoundRegValues, session_.FoundRegKeys);

@@ -342,6 +342,9 @@ bool IsSystemRegKey(HKEY root, std::string_view keyPath) {
     if (IsInSystemKeyTable(root, parts)) return true;
     const size_t classes = ClassesStart(root, parts);
     if (classes == std::string_view::npos || classes >= parts.size()) return false;
+    // Applications holds one key per program's executable: the container is the shell's, a
+    // program's own key inside it is that program's.
+    if (AsciiSameText(parts[classes], "Applications")) return parts.size() <= classes + 1;
     if (IsOneOf(parts[classes], kShellClassKeys)) return true;
     return IsOneOf(parts[classes], kComContainers) && parts.size() >= classes + 3;
 }

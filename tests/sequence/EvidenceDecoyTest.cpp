@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/PathText.h"
 #include "engine/BackupRestore.h"
 #include "engine/UninstallSequence.h"
 #include "support/RecordingView.h"
@@ -134,4 +135,59 @@ TEST(EvidenceDecoys, AGenericNameTakesOnlyWhatIsTheProgramsUnderItsMaker) {
                 if (n.rfind("QmDecoy", 0) == 0) DeleteTree(HKEY_CURRENT_USER, windowsKey + "\\" + n);
         }
     }
+}
+
+// The file types and App Paths entry that point at the program's executable go with it, whatever
+// they are named; an extension it only joined keeps its key and loses only the program's name in
+// it; another program's file type stays.
+TEST(EvidenceDecoys, FileTypesAndAppPathsThatRunTheProgramGoWithIt) {
+    TempFolder temp("types");
+    TestProgram program("Qmtype", temp / "done.txt");
+    const std::string tag = UniqueName("qmt");
+    const std::string classes = "Software\\Classes\\", progId = "Qm" + tag + ".Document";
+    const std::string ownExt = classes + "." + tag, sharedExt = classes + "." + tag + "s";
+    const std::string otherProgId = "QmOther" + tag + ".Document";
+    const std::string exeName = ExtractFileName(program.Exe);
+    const std::string appPaths = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\" + exeName;
+    const std::string applications = classes + "Applications\\" + exeName;
+    const auto write = [](const std::string& key, const std::string& name, const std::string& value) {
+        RegKey k;
+        ASSERT_EQ(k.Create(HKEY_CURRENT_USER, key), ERROR_SUCCESS) << key;
+        k.WriteString(name, value);
+    };
+    write(classes + progId + "\\shell\\open\\command", "", "\"" + program.Exe + "\" \"%1\"");
+    write(ownExt, "", progId);
+    write(ownExt + "\\OpenWithProgids", progId, "");
+    write(sharedExt, "", otherProgId);
+    write(sharedExt + "\\OpenWithProgids", progId, "");
+    write(sharedExt + "\\OpenWithProgids", otherProgId, "");
+    write(classes + otherProgId + "\\shell\\open\\command", "", "\"C:\\Program Files\\Other\\other.exe\" \"%1\"");
+    write(applications + "\\shell\\open\\command", "", "\"" + program.Exe + "\" \"%1\"");
+    write(appPaths, "", program.Exe);
+
+    RecordingView view;
+    view.Answers = {tmAnswerYes};
+    UninstallSession session(view);
+    session.RestorePointRequest = [](const std::string&) { return std::string(); };
+    session.WalkStandardFolders = false;
+    UninstallSetup setup{BackupStore(temp / "Backups", temp / "Quelmar.ini"), temp / "Quelmar.ign"};
+    EXPECT_EQ(RunUninstall(session, program.Record(), setup), UninstallOutcome::Completed);
+
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, classes + progId));
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, ownExt));
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, applications));
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, appPaths));
+    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, sharedExt)) << "an extension it only joined";
+    EXPECT_FALSE(ValueExists(HKEY_CURRENT_USER, sharedExt + "\\OpenWithProgids", progId));
+    EXPECT_TRUE(ValueExists(HKEY_CURRENT_USER, sharedExt + "\\OpenWithProgids", otherProgId));
+    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, classes + otherProgId));
+
+    ASSERT_FALSE(session.Backup.IndexName.empty());
+    EXPECT_TRUE(RestoreBackup(setup.Store, session.Backup.IndexName, session.Backup.Folder).Complete());
+    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, classes + progId + "\\shell\\open\\command"));
+    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, appPaths));
+    EXPECT_TRUE(ValueExists(HKEY_CURRENT_USER, sharedExt + "\\OpenWithProgids", progId));
+
+    for (const std::string& key : {classes + progId, ownExt, sharedExt, classes + otherProgId, applications, appPaths})
+        DeleteTree(HKEY_CURRENT_USER, key);
 }

@@ -80,8 +80,7 @@ TEST(ProtectedPlaces, RegistryKeys) {
         {HKCU, "Software\\Wine\\X11 Driver", true}, {HKCU, "Control Panel\\Desktop", true},
         {HKU, kUser + "\\Control Panel\\Desktop", true}, {HKCC, "System\\CurrentControlSet\\Acme", true},
         {HKCR, "exefile", true}, {HKCR, "exefile\\shell\\open\\command", true}, {HKCR, "lnkfile", true},
-        {HKCR, "Applications", true}, {HKCR, "Applications\\acme.exe", true}, {HKCR, ".exe", true},
-        {HKLM, "Software\\Classes\\exefile\\shell", true}, {HKCU, "Software\\Classes\\Applications\\acme.exe", true},
+        {HKCR, "Applications", true}, {HKCR, ".exe", true}, {HKLM, "Software\\Classes\\exefile\\shell", true},
         {HKU, kUser + "_Classes\\lnkfile\\shellex", true}, {HKCR, "Folder\\shell\\Acme", true},
         // The inside of every COM registration: its name says nothing about whose it is.
         {HKCR, "CLSID\\{00000000-0000-0000-0000-00000000ACE0}\\InprocServer32", true},
@@ -94,6 +93,8 @@ TEST(ProtectedPlaces, RegistryKeys) {
         {HKLM, "Software\\Classes\\CLSID\\{00000000-0000-0000-0000-00000000ACE0}", false},
         {HKCR, "AppID\\{00000000-0000-0000-0000-00000000ACE0}", false},
         {HKLM, "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\acme.exe", false},
+        // A program's key among the shell's Applications is that program's.
+        {HKCR, "Applications\\acme.exe", false}, {HKCU, "Software\\Classes\\Applications\\acme.exe", false},
         {HKU, kUser + "\\Software\\Acme", false}, {HKLM, "Software\\Wow6432Node\\Acme", false},
         {HKCU, "Software\\Acme\\Windows", false}, {HKCU, "Software\\Acme\\Microsoft", false},
         {HKCU, "Software\\Acme\\Control Panel", false}, {HKCU, "Software\\Acme\\SYSTEM", false},
