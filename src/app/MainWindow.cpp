@@ -430,8 +430,10 @@ void MainWindow::SetCancelVisible(bool visible) { SetVisible(imgCancel, visible)
 
 // The review page covers the notebook while the user decides; the Scanning page is behind it.
 bool MainWindow::Review(ReviewList& findings) {
-    const RECT r = ControlRect(Notebook);
-    SetWindowPos(reviewPage_->Handle(), HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top, 0);
+    // A child of the notebook: it fills the notebook's client area, at the notebook's origin.
+    RECT r{};
+    GetClientRect(Notebook, &r);
+    SetWindowPos(reviewPage_->Handle(), HWND_TOP, 0, 0, r.right - r.left, r.bottom - r.top, 0);
     return reviewPage_->Run(findings);
 }
 

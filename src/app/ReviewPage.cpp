@@ -46,10 +46,10 @@ HWND ReviewPage::Create(HWND parent, int x, int y, int width, int height) {
     list_ = CreateControl(Handle(), WC_LISTVIEWA, "", WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS, 0, 0, 0,
                           0, 0, WS_EX_CLIENTEDGE);
     ListView_SetExtendedListViewStyle(list_, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
-    AddColumn(list_, 0, "Kind", 120);
-    AddColumn(list_, 1, "Path or key", 300);
-    AddColumn(list_, 2, "Found by", 110);
-    AddColumn(list_, 3, "Evidence", 220);
+    AddColumn(list_, 0, "Kind", 95);
+    AddColumn(list_, 1, "Path or key", 250);
+    AddColumn(list_, 2, "Found by", 85);
+    AddColumn(list_, 3, "Evidence", 205);
     selectAll_ = PushButton(Handle(), "Select all");
     selectNone_ = PushButton(Handle(), "Select none");
     remove_ = PushButton(Handle(), "Remove selected");
