@@ -12,6 +12,7 @@
 #include "win/FileAttributes.h"
 #include "win/RegKey.h"
 #include "win/ShellFolders.h"
+#include "win/WideText.h"
 
 namespace quelmar {
 
@@ -105,6 +106,63 @@ FindingJudge JudgeForFolder(const std::string& folder, const TUninstallItemData*
         if (std::find(judge.Names.Makers.begin(), judge.Names.Makers.end(), maker) == judge.Names.Makers.end())
             judge.Names.Makers.push_back(maker);
     return judge;
+}
+
+namespace {
+
+bool NamedAsAnyOf(const std::string& name, const std::vector<std::string>& names) {
+    for (const std::string& n : names)
+        if (!n.empty() && AsciiSameText(name, n)) return true;
+    return false;
+}
+
+std::vector<std::string> ChildFolders(const std::string& folder) {
+    std::vector<std::string> children;
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW(ToWide(folder + "\\*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return children;
+    do {
+        const std::string name = FromWide(fd.cFileName);
+        if (name == "." || name == ".." || !(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+            (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+            continue;
+        children.push_back(name);
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
+    return children;
+}
+
+}  // namespace
+
+void AddProgramsOwnPlaces(const FindingJudge& judge, StringList& folders, RegFindingList& keys) {
+    if (!judge.Active) return;
+    if (!judge.OwnedFolder.empty() && IsExistingFolder(judge.OwnedFolder)) folders.Add(judge.OwnedFolder);
+    const std::vector<std::string> found = folders.Items();
+    for (const std::string& folder : found) {
+        const std::string f = ExcludeTrailingBackslash(folder);
+        if (!NamedAsAnyOf(ExtractFileName(f), judge.Names.Makers)) continue;
+        bool inDataPlace = false;
+        for (const std::string& place : judge.DataPlaces)
+            inDataPlace = inDataPlace || AsciiSameText(ExcludeTrailingBackslash(ExtractFilePath(f)), place);
+        if (!inDataPlace) continue;
+        for (const std::string& child : ChildFolders(f))
+            if (NamedAsAnyOf(child, judge.Names.Names)) folders.Add(f + "\\" + child);
+    }
+    std::vector<RegFinding> makerKeys;
+    for (const RegFinding& key : keys)
+        if (!key.IsValue) makerKeys.push_back(key);
+    for (const RegFinding& key : makerKeys) {
+        const std::string path = KeyPathForEvidence(key.Root, key.KeyPath);
+        const std::string parent = ExcludeTrailingBackslash(ExtractFilePath(path));
+        if (!NamedAsAnyOf(ExtractFileName(path), judge.Names.Makers) ||
+            !(AsciiSameText(parent, "Software") || AsciiSameText(parent, "Software\\Wow6432Node")))
+            continue;
+        RegKey open;
+        std::vector<std::string> subKeys;
+        if (open.Open(key.Root, CleanKeyPath(key.KeyPath), KEY_ENUMERATE_SUB_KEYS) == ERROR_SUCCESS) open.SubKeyNames(subKeys);
+        for (const std::string& sub : subKeys)
+            if (NamedAsAnyOf(sub, judge.Names.Names)) keys.AddKey(key.Root, CleanKeyPath(key.KeyPath) + "\\" + sub);
+    }
 }
 
 std::string KeyPathForEvidence(HKEY root, const std::string& keyPath) {

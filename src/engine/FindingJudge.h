@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "base/StringList.h"
 #include "discovery/FindingEvidence.h"
+#include "discovery/RegFinding.h"
 #include "inventory/ProgramRecord.h"
 
 namespace quelmar {
@@ -41,6 +43,12 @@ FindingJudge JudgeForProgram(const TUninstallItemData& program, const ProtectedP
 // The folder uninstall: the chosen folder is the program's own; its entry, when it has one, adds
 // its names.
 FindingJudge JudgeForFolder(const std::string& folder, const TUninstallItemData* entry, const ProtectedPlaces& places);
+
+// Candidates the term scans cannot see: the program's own folder itself, and inside a found folder
+// or Software key named for its maker the entries whose whole name is the program's (a program
+// named "Brightwave Updater" keeps "...\Brightwave Software\Updater"). The maker's container is
+// judged as found; these are judged on their own.
+void AddProgramsOwnPlaces(const FindingJudge& judge, StringList& folders, RegFindingList& keys);
 
 // The registry key path as the evidence rules read it: below a user's hive for HKEY_USERS.
 std::string KeyPathForEvidence(HKEY root, const std::string& keyPath);

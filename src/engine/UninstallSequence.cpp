@@ -325,6 +325,8 @@ private:
         Enter(UninstallPhase::Scans);
         session_.ScanFilesAndRegistry();
         if (Cancelled()) return UninstallOutcome::Cancelled;
+        // The program's own folder, and its own entries inside its maker's containers.
+        AddProgramsOwnPlaces(session_.Judge, session_.FoundFolders, session_.FoundRegKeys);
         // What exists only to point at the program's own files, whatever it is named.
         if (session_.Judge.Active && session_.Places)
             AddReferencingFindings(session_.Judge.OwnedFolder, *session_.Places, session_.FoundRegKeys,

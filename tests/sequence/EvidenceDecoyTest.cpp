@@ -15,8 +15,10 @@
 #include "engine/BackupRestore.h"
 #include "engine/UninstallSequence.h"
 #include "support/RecordingView.h"
+#include "support/Shortcuts.h"
 #include "support/TestProgram.h"
 #include "support/TestSupport.h"
+#include "win/Handle.h"
 #include "win/RegKey.h"
 #include "win/ShellFolders.h"
 
@@ -190,4 +192,86 @@ TEST(EvidenceDecoys, FileTypesAndAppPathsThatRunTheProgramGoWithIt) {
 
     for (const std::string& key : {classes + progId, ownExt, sharedExt, classes + otherProgId, applications, appPaths})
         DeleteTree(HKEY_CURRENT_USER, key);
+}
+
+// A program whose InstallLocation is its maker's folder, shared with a running sibling: only its
+// own subfolder, its own data and its own shortcut go; the sibling's folder, data, keys, shortcut
+// and the maker's shared library stay. A shortcut named like another program that leads into that
+// program's folder stays too.
+TEST(EvidenceDecoys, AProgramInItsMakersSharedFolderTakesOnlyItsOwn) {
+    TempFolder temp("maker");
+    const std::string makerName = UniqueName("QmBright") + " Software";
+    const std::string maker = ProgramFilesFolder() + "\\" + makerName;
+    const std::string own = maker + "\\Updater", sibling = maker + "\\Studio";
+    const std::string appData = SpecialFolderPath(CSIDL_APPDATA) + "\\" + makerName;
+    const std::string menu = SpecialFolderPath(CSIDL_COMMON_PROGRAMS) + "\\" + makerName;
+    const std::string common = SpecialFolderPath(CSIDL_PROGRAM_FILES_COMMON) + "\\" + makerName;
+    ASSERT_TRUE(CreateDirectoryA(maker.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA(own.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA(sibling.c_str(), nullptr));
+    ASSERT_TRUE(CopyFileA((ProgramFolder() + "fixture_uninstaller.exe").c_str(), (own + "\\unins000.exe").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA((ProgramFolder() + "fixture_child.exe").c_str(), (sibling + "\\studio.exe").c_str(), FALSE));
+    ASSERT_TRUE(WriteFileText(own + "\\updater.ini", "[u]"));
+    ASSERT_TRUE(WriteFileText(appData + "\\Updater\\state.ini", "[u]"));
+    ASSERT_TRUE(WriteFileText(appData + "\\Studio\\studio.ini", "[s]"));
+    ASSERT_TRUE(WriteFileText(common + "\\brightcore.dll", "shared"));
+    MakeKey(HKEY_CURRENT_USER, "Software\\" + makerName + "\\Updater");
+    MakeKey(HKEY_CURRENT_USER, "Software\\" + makerName + "\\Studio");
+    ASSERT_TRUE(CreateDirectoryA(menu.c_str(), nullptr));
+    ASSERT_TRUE(MakeShortcut(menu + "\\Updater.lnk", own + "\\unins000.exe"));
+    ASSERT_TRUE(MakeShortcut(menu + "\\Studio.lnk", sibling + "\\studio.exe"));
+    const std::string uninstallKey = std::string(kUninstallKey) + "\\";
+    const std::string updaterKey = UniqueName("QmUpdater"), studioKey = UniqueName("QmStudio");
+    const std::string command = "\"" + own + "\\unins000.exe\" --entry \"" + uninstallKey + updaterKey + "\"";
+    SeededUninstallEntry updater(updaterKey, {{"DisplayName", "Brightwave Updater"}, {"Publisher", makerName},
+                                              {"InstallLocation", maker}, {"UninstallString", command}});
+    SeededUninstallEntry studio(studioKey, {{"DisplayName", "Brightwave Studio"}, {"Publisher", makerName},
+                                            {"InstallLocation", sibling},
+                                            {"UninstallString", "\"" + sibling + "\\studio.exe\""}});
+    const auto siblingBefore = Snapshot(sibling);
+    TUninstallItemData record;
+    record.KeyPath = updater.KeyPath();
+    record.SubKeyName = updaterKey;
+    record.DisplayName = "Brightwave Updater";
+    record.Publisher = makerName;
+    record.InstallLocation = maker;
+    record.UninstallString = command;
+
+    {
+        STARTUPINFOA si{};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi{};
+        std::string line = "\"" + sibling + "\\studio.exe\" 60000 0";
+        ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+        CloseHandle(pi.hThread);
+        UniqueHandle running(pi.hProcess);
+        Sleep(300);
+
+        RecordingView view;
+        view.Answers = {tmAnswerYes};
+        UninstallSession session(view);
+        session.RestorePointRequest = [](const std::string&) { return std::string(); };
+        UninstallSetup setup{BackupStore(temp / "Backups", temp / "Quelmar.ini"), temp / "Quelmar.ign"};
+        EXPECT_EQ(RunUninstall(session, record, setup), UninstallOutcome::Completed);
+        EXPECT_EQ(WaitForSingleObject(running.Get(), 0), DWORD(WAIT_TIMEOUT)) << "the sibling still runs";
+        TerminateProcess(running.Get(), 0);
+        WaitForSingleObject(running.Get(), 5000);
+    }
+
+    EXPECT_FALSE(FolderExists(own));
+    EXPECT_FALSE(FolderExists(appData + "\\Updater"));
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, "Software\\" + makerName + "\\Updater"));
+    EXPECT_FALSE(FileExists(menu + "\\Updater.lnk"));
+    EXPECT_EQ(Snapshot(sibling), siblingBefore);
+    EXPECT_TRUE(FileExists(appData + "\\Studio\\studio.ini"));
+    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, "Software\\" + makerName + "\\Studio"));
+    EXPECT_TRUE(FileExists(menu + "\\Studio.lnk"));
+    EXPECT_TRUE(FileExists(common + "\\brightcore.dll"));
+    EXPECT_TRUE(studio.Exists());
+
+    RemoveMadeTree(maker);
+    RemoveMadeTree(appData);
+    RemoveMadeTree(menu);
+    RemoveMadeTree(common);
+    DeleteTree(HKEY_CURRENT_USER, "Software\\" + makerName);
 }
