@@ -49,6 +49,20 @@ std::map<std::string, long long> Snapshot(const std::string& folder) {
     return seen;
 }
 
+// An uninstall as a script runs it: confirmed, no review, no restore point, its own backup store.
+struct Unattended {
+    explicit Unattended(const TempFolder& temp)
+        : session(view), setup{BackupStore(temp / "Backups", temp / "Quelmar.ini"), temp / "Quelmar.ign"} {
+        view.Answers = {tmAnswerYes};
+        session.RestorePointRequest = [](const std::string&) { return std::string(); };
+    }
+    UninstallOutcome Run(const TUninstallItemData& program) { return RunUninstall(session, program, setup); }
+
+    RecordingView view;
+    UninstallSession session;
+    UninstallSetup setup;
+};
+
 void MakeKey(HKEY root, const std::string& path) {
     RegKey key;
     ASSERT_EQ(key.Create(root, path), ERROR_SUCCESS) << path;
@@ -100,12 +114,8 @@ TEST(EvidenceDecoys, AGenericNameTakesOnlyWhatIsTheProgramsUnderItsMaker) {
         record.Publisher = maker;
         record.UninstallString = "\"" + uninstaller + "\" --entry \"" + std::string(kUninstallKey) + "\\" + subKey + "\"";
 
-        RecordingView view;
-        view.Answers = {tmAnswerYes};
-        UninstallSession session(view);
-        session.RestorePointRequest = [](const std::string&) { return std::string(); };
-        UninstallSetup setup{BackupStore(temp / "Backups", temp / "Quelmar.ini"), temp / "Quelmar.ign"};
-        EXPECT_EQ(RunUninstall(session, record, setup), UninstallOutcome::Completed);
+        Unattended u(temp);
+        EXPECT_EQ(u.Run(record), UninstallOutcome::Completed);
 
         EXPECT_FALSE(FolderExists(ownData)) << "named like the program under its maker's folder";
         EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, "Software\\" + maker + "\\" + word));
@@ -114,14 +124,14 @@ TEST(EvidenceDecoys, AGenericNameTakesOnlyWhatIsTheProgramsUnderItsMaker) {
         EXPECT_EQ(KeyExists(HKEY_CURRENT_USER, "Software\\" + maker), sibling);
         if (sibling) EXPECT_TRUE(FileExists(appData + "\\" + maker + "\\Studio\\studio.ini"));
         // The backup puts the program's data back, and the emptied containers around it.
-        ASSERT_FALSE(session.Backup.IndexName.empty());
-        EXPECT_TRUE(RestoreBackup(setup.Store, session.Backup.IndexName, session.Backup.Folder).Complete());
+        ASSERT_FALSE(u.session.Backup.IndexName.empty());
+        EXPECT_TRUE(RestoreBackup(u.setup.Store, u.session.Backup.IndexName, u.session.Backup.Folder).Complete());
         EXPECT_TRUE(FileExists(ownData + "\\settings.ini"));
         EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, "Software\\" + maker + "\\" + word));
         EXPECT_EQ(Snapshot(windowsComponent), componentBefore);
         EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, windowsKey));
         // What only shares the word was reported kept by a rule, not removed.
-        for (const ReportItem& item : session.Report.Items)
+        for (const ReportItem& item : u.session.Report.Items)
             if (item.Result == ItemResult::Removed)
                 EXPECT_TRUE(item.Text.find(maker) != std::string::npos || item.Text.find(subKey) != std::string::npos)
                     << "removed: " << item.Text;
@@ -167,13 +177,9 @@ TEST(EvidenceDecoys, FileTypesAndAppPathsThatRunTheProgramGoWithIt) {
     write(applications + "\\shell\\open\\command", "", "\"" + program.Exe + "\" \"%1\"");
     write(appPaths, "", program.Exe);
 
-    RecordingView view;
-    view.Answers = {tmAnswerYes};
-    UninstallSession session(view);
-    session.RestorePointRequest = [](const std::string&) { return std::string(); };
-    session.WalkStandardFolders = false;
-    UninstallSetup setup{BackupStore(temp / "Backups", temp / "Quelmar.ini"), temp / "Quelmar.ign"};
-    EXPECT_EQ(RunUninstall(session, program.Record(), setup), UninstallOutcome::Completed);
+    Unattended u(temp);
+    u.session.WalkStandardFolders = false;
+    EXPECT_EQ(u.Run(program.Record()), UninstallOutcome::Completed);
 
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, classes + progId));
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, ownExt));
@@ -184,8 +190,8 @@ TEST(EvidenceDecoys, FileTypesAndAppPathsThatRunTheProgramGoWithIt) {
     EXPECT_TRUE(ValueExists(HKEY_CURRENT_USER, sharedExt + "\\OpenWithProgids", otherProgId));
     EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, classes + otherProgId));
 
-    ASSERT_FALSE(session.Backup.IndexName.empty());
-    EXPECT_TRUE(RestoreBackup(setup.Store, session.Backup.IndexName, session.Backup.Folder).Complete());
+    ASSERT_FALSE(u.session.Backup.IndexName.empty());
+    EXPECT_TRUE(RestoreBackup(u.setup.Store, u.session.Backup.IndexName, u.session.Backup.Folder).Complete());
     EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, classes + progId + "\\shell\\open\\command"));
     EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, appPaths));
     EXPECT_TRUE(ValueExists(HKEY_CURRENT_USER, sharedExt + "\\OpenWithProgids", progId));
@@ -247,12 +253,8 @@ TEST(EvidenceDecoys, AProgramInItsMakersSharedFolderTakesOnlyItsOwn) {
         UniqueHandle running(pi.hProcess);
         Sleep(300);
 
-        RecordingView view;
-        view.Answers = {tmAnswerYes};
-        UninstallSession session(view);
-        session.RestorePointRequest = [](const std::string&) { return std::string(); };
-        UninstallSetup setup{BackupStore(temp / "Backups", temp / "Quelmar.ini"), temp / "Quelmar.ign"};
-        EXPECT_EQ(RunUninstall(session, record, setup), UninstallOutcome::Completed);
+        Unattended u(temp);
+        EXPECT_EQ(u.Run(record), UninstallOutcome::Completed);
         EXPECT_EQ(WaitForSingleObject(running.Get(), 0), DWORD(WAIT_TIMEOUT)) << "the sibling still runs";
         TerminateProcess(running.Get(), 0);
         WaitForSingleObject(running.Get(), 5000);
