@@ -111,19 +111,6 @@ std::string LastComponent(std::string_view path) { return ExtractFileName(Exclud
 
 std::string ParentOf(std::string_view path) { return ExcludeTrailingBackslash(ExtractFilePath(ExcludeTrailingBackslash(path))); }
 
-bool SameAsAny(std::string_view name, const std::vector<std::string>& names) {
-    for (const std::string& n : names)
-        if (!n.empty() && AsciiSameText(name, n)) return true;
-    return false;
-}
-
-bool IsDataPlace(std::string_view folder, const std::vector<std::string>& dataPlaces) {
-    const std::string f = ExcludeTrailingBackslash(folder);
-    for (const std::string& place : dataPlaces)
-        if (AsciiSameText(f, ExcludeTrailingBackslash(place))) return true;
-    return false;
-}
-
 void AddOnce(std::vector<std::string>& list, std::string value) {
     value = Trim(value);
     if (value.empty() || SameAsAny(value, list)) return;
@@ -136,6 +123,19 @@ Evidence Weak(std::string_view term) {
 }
 
 }  // namespace
+
+bool SameAsAny(std::string_view name, const std::vector<std::string>& names) {
+    for (const std::string& n : names)
+        if (!n.empty() && AsciiSameText(name, n)) return true;
+    return false;
+}
+
+bool IsDataPlace(std::string_view folder, const std::vector<std::string>& dataPlaces) {
+    const std::string f = ExcludeTrailingBackslash(folder);
+    for (const std::string& place : dataPlaces)
+        if (AsciiSameText(f, ExcludeTrailingBackslash(place))) return true;
+    return false;
+}
 
 const char* ConfidenceText(Confidence level) {
     switch (level) {

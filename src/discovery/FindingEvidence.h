@@ -59,6 +59,11 @@ struct ProgramNames {
 ProgramNames NamesOfProgram(std::string_view displayName, std::string_view publisher, std::string_view installFolder,
                             const std::vector<std::string>& dataPlaces);
 
+// `name` is one of `names` (ASCII letters folded; blank names never match).
+bool SameAsAny(std::string_view name, const std::vector<std::string>& names);
+// `folder` is one of `dataPlaces` (a final backslash ignored).
+bool IsDataPlace(std::string_view folder, const std::vector<std::string>& dataPlaces);
+
 // `path` is or lies inside `folder` (full paths; ASCII letters folded, a final backslash ignored).
 bool PathIsInside(std::string_view path, std::string_view folder);
 

@@ -110,12 +110,6 @@ FindingJudge JudgeForFolder(const std::string& folder, const TUninstallItemData*
 
 namespace {
 
-bool NamedAsAnyOf(const std::string& name, const std::vector<std::string>& names) {
-    for (const std::string& n : names)
-        if (!n.empty() && AsciiSameText(name, n)) return true;
-    return false;
-}
-
 std::vector<std::string> ChildFolders(const std::string& folder) {
     std::vector<std::string> children;
     WIN32_FIND_DATAW fd;
@@ -140,13 +134,10 @@ void AddProgramsOwnPlaces(const FindingJudge& judge, StringList& folders, RegFin
     const std::vector<std::string> found = folders.Items();
     for (const std::string& folder : found) {
         const std::string f = ExcludeTrailingBackslash(folder);
-        if (!NamedAsAnyOf(ExtractFileName(f), judge.Names.Makers)) continue;
-        bool inDataPlace = false;
-        for (const std::string& place : judge.DataPlaces)
-            inDataPlace = inDataPlace || AsciiSameText(ExcludeTrailingBackslash(ExtractFilePath(f)), place);
-        if (!inDataPlace) continue;
+        if (!SameAsAny(ExtractFileName(f), judge.Names.Makers)) continue;
+        if (!IsDataPlace(ExtractFilePath(f), judge.DataPlaces)) continue;
         for (const std::string& child : ChildFolders(f))
-            if (NamedAsAnyOf(child, judge.Names.Names)) folders.Add(f + "\\" + child);
+            if (SameAsAny(child, judge.Names.Names)) folders.Add(f + "\\" + child);
     }
     std::vector<RegFinding> makerKeys;
     for (const RegFinding& key : keys)
@@ -154,14 +145,14 @@ void AddProgramsOwnPlaces(const FindingJudge& judge, StringList& folders, RegFin
     for (const RegFinding& key : makerKeys) {
         const std::string path = KeyPathForEvidence(key.Root, key.KeyPath);
         const std::string parent = ExcludeTrailingBackslash(ExtractFilePath(path));
-        if (!NamedAsAnyOf(ExtractFileName(path), judge.Names.Makers) ||
+        if (!SameAsAny(ExtractFileName(path), judge.Names.Makers) ||
             !(AsciiSameText(parent, "Software") || AsciiSameText(parent, "Software\\Wow6432Node")))
             continue;
         RegKey open;
         std::vector<std::string> subKeys;
         if (open.Open(key.Root, CleanKeyPath(key.KeyPath), KEY_ENUMERATE_SUB_KEYS) == ERROR_SUCCESS) open.SubKeyNames(subKeys);
         for (const std::string& sub : subKeys)
-            if (NamedAsAnyOf(sub, judge.Names.Names)) keys.AddKey(key.Root, CleanKeyPath(key.KeyPath) + "\\" + sub);
+            if (SameAsAny(sub, judge.Names.Names)) keys.AddKey(key.Root, CleanKeyPath(key.KeyPath) + "\\" + sub);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "base/AsciiText.h"
 #include "base/PathText.h"
+#include "discovery/FindingEvidence.h"
 #include "system/ProcessControl.h"
 #include "system/ProcessList.h"
 #include "system/ProtectedPlaces.h"
@@ -353,18 +354,6 @@ std::vector<ReportItem> RemoveRemnants(const BackupResult& backup, const Protect
 
 namespace {
 
-bool NamedAsAny(const std::string& name, const std::vector<std::string>& names) {
-    for (const std::string& n : names)
-        if (!n.empty() && AsciiSameText(name, n)) return true;
-    return false;
-}
-
-bool IsPlaceFor(const std::string& folder, const std::vector<std::string>& places) {
-    for (const std::string& p : places)
-        if (AsciiSameText(ExcludeTrailingBackslash(folder), ExcludeTrailingBackslash(p))) return true;
-    return false;
-}
-
 bool FolderIsEmpty(const std::string& folder) {
     WIN32_FIND_DATAW fd;
     FindHandle listing(FindFirstFileW(ToWide(folder + "\\*").c_str(), &fd));
@@ -411,8 +400,8 @@ std::vector<ReportItem> RemoveEmptiedContainers(const std::vector<ReportItem>& r
         if (item.Result != ItemResult::Removed) continue;
         if (item.Kind == "File" || item.Kind == "Folder" || item.Kind == "Shortcut") {
             std::string folder = ExcludeTrailingBackslash(ExtractFilePath(ExcludeTrailingBackslash(item.Text)));
-            while (!folder.empty() && !IsPlaceFor(folder, dataPlaces) && IsFullLocalPath(folder) &&
-                   NamedAsAny(ExtractFileName(folder), containerNames) && !places.Protects(folder) &&
+            while (!folder.empty() && !IsDataPlace(folder, dataPlaces) && IsFullLocalPath(folder) &&
+                   SameAsAny(ExtractFileName(folder), containerNames) && !places.Protects(folder) &&
                    IsExistingFolder(folder) && FolderIsEmpty(folder)) {
                 if (!RemoveDirectoryW(ToWide(folder).c_str())) break;
                 if (!alreadyReported(folder))
@@ -424,7 +413,7 @@ std::vector<ReportItem> RemoveEmptiedContainers(const std::vector<ReportItem>& r
             std::string path;
             if (!SplitSoftwareKey(item.Text, root, path)) continue;
             std::string parent = ExcludeTrailingBackslash(ExtractFilePath(path));
-            while (parent.find('\\') != std::string::npos && NamedAsAny(ExtractFileName(parent), containerNames) &&
+            while (parent.find('\\') != std::string::npos && SameAsAny(ExtractFileName(parent), containerNames) &&
                    !places.ProtectsKey(root, parent) && KeyIsEmpty(root, parent)) {
                 if (RegDeleteKeyExA(root, parent.c_str(), 0, 0) != ERROR_SUCCESS) break;
                 const std::string text = std::string(root == HKEY_CURRENT_USER ? "HKEY_CURRENT_USER\\" : "HKEY_LOCAL_MACHINE\\") + parent;

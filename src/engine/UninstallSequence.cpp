@@ -266,7 +266,8 @@ private:
     std::optional<UninstallOutcome> RunUninstaller() {
         const UninstallerLaunch launch = ChooseUninstallerLaunch(ExpandEnvironmentText(QuietUninstallString(program_)),
                                                                  ExpandEnvironmentText(program_.UninstallString));
-        const InstallerKind kind = InstallerOf(program_);
+        // Read afresh: a folder uninstall finds its entry only after the report began.
+        const InstallerKind kind = folder_ ? InstallerOf(program_) : installer_;
         report_.Installer = InstallerKindText(kind);
         report_.Command = launch.CommandLine;
         const ProgramRun run = RunProgramAndWait(launch.CommandLine, launch.Hidden, session_.CancelRequested);
@@ -407,7 +408,10 @@ private:
         report_.Date = ReportDate(backupTime_);
         report_.Mode = UninstallModeText(session_.Options.Mode);
         report_.UninstallerOutcome = skipUninstaller_ ? "missing" : "not run";
-        if (!folder_) report_.Installer = InstallerKindText(InstallerOf(program_));
+        if (!folder_) {
+            installer_ = InstallerOf(program_);
+            report_.Installer = InstallerKindText(installer_);
+        }
         report_.RemovedAnyway = skipUninstaller_;
     }
 
@@ -469,6 +473,7 @@ private:
     UninstallPhase phase_ = UninstallPhase::RestorePoint;
     ReviewList findings_;
     UninstallReport report_;
+    InstallerKind installer_ = InstallerKind::Other;   // the listed program's, read once
     bool uninstallerStarted_ = false;
     bool reviewed_ = false;          // the user saw the findings and chose
     bool skipUninstaller_ = false;   // its uninstaller is missing and the user chose to go on
