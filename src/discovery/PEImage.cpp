@@ -162,13 +162,10 @@ void TPEInfo::ReadNEImports(ByteReader& reader, uint64_t headerOffset) {
 void TPEInfo::AddModuleName(const std::string& name) {
     // An empty name occurs in every text; it is never listed.
     if (name.empty()) return;
-    const std::string lowered = AsciiLowerCase(name);
-    // The joined text ends without the separator after the last name.
-    const std::string_view joined(loweredText_.data(), loweredText_.empty() ? 0 : loweredText_.size() - 2);
-    if (joined.find(lowered) != std::string_view::npos) return;
+    std::string lowered = AsciiLowerCase(name);
+    if (lowered_.count(lowered)) return;
     if (!ImportModules.Add(name)) return;
-    loweredText_ += lowered;
-    loweredText_ += "\n\r";
+    lowered_.insert(std::move(lowered));
 }
 
 }  // namespace quelmar

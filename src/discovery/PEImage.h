@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "base/ByteReader.h"
@@ -39,8 +40,8 @@ public:
     // with what was read so far; nothing is thrown and nothing outside the source is read.
     TPEInfo(ByteSource& image, std::string imagePath);
 
-    // A hostile file could name thousands of distinct modules, and each addition is a substring
-    // test over all names so far; no real image comes near this many import descriptors.
+    // A hostile file could name thousands of distinct modules; no real image comes near this many
+    // import descriptors.
     static constexpr size_t kMaxModuleNamesRead = 4096;
 
     std::string ImagePath;
@@ -52,11 +53,11 @@ public:
 private:
     void ReadPEImports(ByteReader& reader, uint64_t headerOffset);
     void ReadNEImports(ByteReader& reader, uint64_t headerOffset);
-    // Adds the name unless it occurs, ASCII letters lowered, anywhere in the joined names so far:
-    // a substring test, so a name inside a longer one already listed is not added.
+    // Adds the name unless the same name (ASCII letters folded) is listed already: "core.dll"
+    // is its own module even after "acmecore.dll".
     void AddModuleName(const std::string& name);
 
-    std::string loweredText_;        // Text() of ImportModules, ASCII letters lowered
+    std::unordered_set<std::string> lowered_;   // the listed names, ASCII letters lowered
 };
 
 }  // namespace quelmar

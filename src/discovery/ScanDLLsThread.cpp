@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "base/AsciiText.h"
+#include "discovery/LibraryUsers.h"
 #include "discovery/PEFile.h"
 #include "system/VersionInfo.h"
-#include "inventory/CommandSearch.h"
 #include "win/MainThreadCall.h"
 #include "win/WideText.h"
 
@@ -40,8 +40,10 @@ TScanDLLsThread::~TScanDLLsThread() { WaitForExecute(); }
 
 void TScanDLLsThread::Execute() {
     libraries_.Clear();
+    seen_.clear();
     for (const std::string& file : files_) {
         if (Cancelled()) break;
+        loadedNames_.clear();   // each executable is a process of its own
         AnalyzeExecutable(file);
     }
 }
@@ -52,34 +54,28 @@ void TScanDLLsThread::ShowStatus(const std::string& text) {
     if (context_.ShowStatus) RunOnMainThread(context_.ShowStatus);
 }
 
-bool TScanDLLsThread::AlreadyCollected(const std::string& module) const {
-    std::string text;
-    for (const std::string& library : libraries_) {
-        text += library;
-        text += "\r\n";
-    }
-    return AsciiLowerCase(text).find(AsciiLowerCase(module)) != std::string::npos;
-}
 
 void TScanDLLsThread::AnalyzeExecutable(const std::string& path) {
     if (Cancelled()) return;
     try {
         std::vector<std::string> modules;
+        bool is64 = false;
         {
             const TPEInfo image = ReadPEInfo(path);
             if (!image.IsExecutable) return;
             ShowStatus("Analyzing Executable: " + path);
             modules.assign(image.ImportModules.begin(), image.ImportModules.end());
+            is64 = image.Is64;
         }
         for (const std::string& module : modules) {
             if (Cancelled()) continue;
-            // A substring test over all collected paths: a module whose name is part of a
-            // collected path (even of a longer file name) counts as collected, which also ends
-            // the analysis of libraries that import each other.
-            if (AlreadyCollected(module)) continue;
-            const std::string found = ResolveModule(module);
+            // A process loads a module name once: what a library imports back is the copy
+            // already loaded, which also ends the analysis of libraries that import each other.
+            if (!loadedNames_.insert(AsciiLowerCase(module)).second) continue;
+            const std::string found = LocateImportedLibrary(module, path, is64);
             if (found.empty()) continue;
             const std::string library = FullPath(found);
+            if (!seen_.insert(AsciiLowerCase(library)).second) continue;
             if (IsMicrosoftFile(library)) continue;
             libraries_.Add(library);
             AnalyzeExecutable(library);

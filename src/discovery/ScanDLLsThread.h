@@ -1,9 +1,10 @@
 // ScanDLLsThread.h — the shared-library analysis of an uninstall: follows the imports of the
-// found executables to the libraries they load, located the way a command search locates a
-// file (the name as it stands, then each PATH folder), and collects those that are not the
+// found executables to the libraries they load, located as the loader locates them (the
+// importer's folder, the system folders, then PATH), and collects those that are not the
 // operating system's own, following each collected library's imports in turn.
 #pragma once
 #include <string>
+#include <unordered_set>
 
 #include "base/StringList.h"
 #include "discovery/ScanContext.h"
@@ -30,12 +31,12 @@ protected:
 private:
     bool Cancelled() const { return context_.CancelRequested || Terminated(); }
     void ShowStatus(const std::string& text);
-    // Whether the module name occurs anywhere in the collected paths, ASCII letters folded.
-    bool AlreadyCollected(const std::string& module) const;
 
     const StringList& files_;
     StringList& libraries_;
     ScanContext context_;
+    std::unordered_set<std::string> seen_;          // every library located so far, ASCII letters lowered
+    std::unordered_set<std::string> loadedNames_;   // module names the current executable loads
 };
 
 }  // namespace quelmar

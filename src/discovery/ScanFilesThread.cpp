@@ -59,9 +59,15 @@ void TScanFilesThread::Scan() {
     if (!WalkStandardFolders) return;
     if (context_.Fast) {
         ScanRoot(ProgramFilesFolder());
+        // 32-bit programs too.
+        const std::string programFiles32 = SpecialFolderPath(CSIDL_PROGRAM_FILESX86);
+        if (!AsciiSameText(programFiles32, ProgramFilesFolder())) ScanRoot(programFiles32);
         ScanRoot(SpecialFolderPath(CSIDL_PROFILE));
         ScanRoot(SystemFolder());
         ResolveShortcuts = true;
+        // The data programs keep for all users; it holds the all-users Start menu, whose
+        // shortcuts are judged by their targets.
+        ScanRoot(SpecialFolderPath(CSIDL_COMMON_APPDATA));
         for (int csidl : kShortcutFolders) ScanRoot(SpecialFolderPath(csidl));
     } else {
         ResolveShortcuts = false;

@@ -1,7 +1,8 @@
 // ScanFilesThread.h — TScanFilesThread searches the file system for what a program left behind:
 // folders whose name holds a search term, files whose name and a term hold one another, and (in
 // the fast mode) shortcuts whose target lies in a folder that matches a term. It walks the
-// program's own folders first, then the standard folders (fast) or the whole system drive.
+// program's own folders first, then the standard folders (fast: Program Files in both views, the
+// profile, the system folder, ProgramData and the shortcut folders) or the whole system drive.
 #pragma once
 #include <memory>
 #include <string>

@@ -16,6 +16,33 @@ namespace {
 constexpr const char* kAppPaths = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths";
 constexpr const char* kClasses = "Software\\Classes";
 
+// Keys whose values are named by the paths of the files they describe, each under the root that
+// holds it: a value there naming one of the program's files is about that file and nothing else.
+struct PathNamedKey {
+    HKEY Root;
+    const char* Path;
+    const char* What;   // for the evidence: "its <What> value names heron.exe"
+};
+const PathNamedKey kPathNamedKeys[] = {
+    {HKEY_CURRENT_USER, "Software\\Classes\\Local Settings\\Software\\Microsoft\\Windows\\Shell\\MuiCache", "MUICache"},
+    {HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\ShellNoRoam\\MUICache", "MUICache"},
+    {HKEY_CURRENT_USER, "Software\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\Layers", "compatibility mode"},
+    {HKEY_CURRENT_USER, "Software\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\Compatibility Assistant\\Store",
+     "compatibility record"},
+    {HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\Layers", "compatibility mode"},
+    {HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\Installer\\Folders", "installer folder"},
+    {HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs", "SharedDLLs"},
+    {HKEY_LOCAL_MACHINE, "Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs", "SharedDLLs"},
+};
+
+// Keys whose values start programs: a value whose command runs one of the program's files.
+const char* const kRunKeys[] = {
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Run",
+    "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce",
+    "Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run",
+    "Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\RunOnce",
+};
+
 std::string DefaultValue(HKEY root, const std::string& path) {
     RegKey key;
     std::string value;
@@ -42,6 +69,8 @@ public:
     void Run(HKEY root) {
         AppPaths(root);
         FileTypes(root);
+        PathNamedValues(root);
+        RunValues(root);
     }
 
 private:
@@ -88,6 +117,40 @@ private:
             const std::string path = std::string(kAppPaths) + "\\" + exe;
             const std::string file = NamedFile(DefaultValue(root, path));
             if (Owns(file)) AddKey(root, path, "its App Paths entry names " + ExtractFileName(file));
+        }
+    }
+
+    // MUICache, SharedDLLs and the like: values named by a path inside the owned folder. A
+    // SharedDLLs count above 1 says another program registered the same file: that value stays.
+    void PathNamedValues(HKEY root) {
+        for (const PathNamedKey& shared : kPathNamedKeys) {
+            if (shared.Root != root) continue;
+            RegKey key;
+            if (key.Open(root, shared.Path, KEY_QUERY_VALUE) != ERROR_SUCCESS) continue;
+            std::vector<std::string> names;
+            key.ValueNames(names);
+            for (const std::string& name : names) {
+                if (!Owns(name)) continue;
+                DWORD count = 0;
+                if (AsciiSameText(shared.What, "SharedDLLs") && key.ReadDword(name, count) && count > 1) continue;
+                AddValue(root, shared.Path, name,
+                         std::string("its ") + shared.What + " value names " + ExtractFileName(name));
+            }
+        }
+    }
+
+    void RunValues(HKEY root) {
+        for (const char* path : kRunKeys) {
+            RegKey key;
+            if (key.Open(root, path, KEY_QUERY_VALUE) != ERROR_SUCCESS) continue;
+            std::vector<std::string> names;
+            key.ValueNames(names);
+            for (const std::string& name : names) {
+                std::string command;
+                if (!key.ReadString(name, command)) continue;
+                const std::string file = NamedFile(command);
+                if (Owns(file)) AddValue(root, path, name, "starts " + ExtractFileName(file) + " at logon");
+            }
         }
     }
 

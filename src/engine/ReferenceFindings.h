@@ -1,7 +1,8 @@
 // ReferenceFindings.h — the registry entries that exist only to point at a program's files, found
 // by what they point at rather than by their names: its App Paths keys, the file types whose open
 // command runs it (the ProgID, the extensions that name only that ProgID, their OpenWithProgids
-// values) and its Applications\<exe> key. Names say nothing here: "Acme.Document" or ".qmx" hold
+// values), its Applications\<exe> key, the MUICache, SharedDLLs (counted once), compatibility and
+// Installer\Folders values named by its files, and the Run values that start it. Names say nothing here: "Acme.Document" or ".qmx" hold
 // no search term, yet they are the program's leftovers when their command runs its executable.
 #pragma once
 #include <windows.h>

@@ -30,7 +30,7 @@ public:
             const std::string target = kind == FindingKind::Shortcut ? GetShortcutTarget(path) : std::string();
             item.Term = FindingTerm(terms_, kind, kind == FindingKind::Shortcut ? target : path);
             if (judge_.Active) {
-                const Evidence e = item.Library   ? LibraryEvidence(path)
+                const Evidence e = item.Library   ? LibraryEvidence()
                                    : kind == FindingKind::Shortcut
                                        ? ShortcutEvidence(target, item.Term, judge_.OwnedFolder)
                                        : PathEvidence(path, item.Term, judge_.Names, judge_.OwnedFolder, judge_.DataPlaces);
@@ -60,21 +60,9 @@ public:
     }
 
 private:
-    // A library the program's executables import is its own only where no other program looks
-    // for it: never in the system's folders, never one that SharedDLLs counts for several programs.
-    static Evidence LibraryEvidence(const std::string& path) {
-        if (PathIsInside(path, WindowsFolder()))
-            return {Confidence::Weak, "a library in the system folders, which other programs may use"};
-        for (const REGSAM view : {REGSAM(KEY_WOW64_64KEY), REGSAM(KEY_WOW64_32KEY)}) {
-            RegKey shared;
-            DWORD count = 0;
-            if (shared.Open(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs",
-                            KEY_QUERY_VALUE | view) == ERROR_SUCCESS &&
-                shared.ReadDword(path, count) && count > 1)
-                return {Confidence::Weak, "SharedDLLs counts " + std::to_string(count) + " programs using it"};
-        }
-        return {Confidence::Named, "a library only its program uses"};
-    }
+    // The libraries the system, SharedDLLs or another program still load were dropped after the
+    // analysis; what remains only this program's executables load.
+    static Evidence LibraryEvidence() { return {Confidence::Named, "a library only this program loads"}; }
 
     Evidence RegistryEvidence(const RegFinding& finding, const std::string& term) const {
         if (const auto known = judge_.ReferenceEvidence.find(finding.Text); known != judge_.ReferenceEvidence.end())

@@ -437,6 +437,8 @@ private:
             else if (row.UserDocument) report_.Items.push_back({ItemResult::Refused, KindText(row), row.Text, "one of your documents", row.Term});
             else report_.Items.push_back({ItemResult::Refused, KindText(row), row.Text, "weak evidence: " + row.Why, row.Term});
         }
+        for (const KeptLibrary& library : session_.KeptLibraries)
+            report_.Items.push_back({ItemResult::Refused, "Library", library.Path, library.Why, ""});
         for (const std::string& failure : session_.Backup.Failures) report_.Items.push_back(NotBackedUpItem(failure));
         for (const std::string& missing : session_.Backup.Missing)
             report_.Items.push_back({ItemResult::AlreadyGone, "Leftover", missing, "", ""});

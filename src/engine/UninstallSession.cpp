@@ -74,12 +74,15 @@ void UninstallSession::ScanFilesAndRegistry() {
 
 void UninstallSession::AnalyseLibraries() {
     LibraryFindings.Clear();
+    KeptLibraries.clear();
     {
         TScanDLLsThread libraries(FoundFiles, LibraryFindings,
                                   Context(FileScanStatus, &UninstallSession::ShowFileScanStatus));
         libraries.Start();
         Settle(WaitForWorker(libraries));
     }
+    // What the system, a SharedDLLs registration or another listed program still loads stays.
+    KeptLibraries = DropLibrariesOthersNeed(LibraryFindings, PlacesOrCurrent()->Others().Folders());
     for (const std::string& library : LibraryFindings) FoundFiles.Add(library);
 }
 

@@ -14,6 +14,7 @@
 #include "backup/BackupStore.h"
 #include "backup/BackupThread.h"
 #include "base/StringList.h"
+#include "discovery/LibraryUsers.h"
 #include "discovery/RegFinding.h"
 #include "discovery/ScanContext.h"
 #include "engine/FindingJudge.h"
@@ -46,6 +47,9 @@ public:
     StringList FoundFolders = StringList::SortedUnique();
     StringList FoundShortcuts = StringList::SortedUnique();
     StringList LibraryFindings = StringList::SortedUnique();
+    // Libraries the executables load that stay, and why: the system, SharedDLLs or another
+    // listed program still loads them.
+    std::vector<KeptLibrary> KeptLibraries;
     RegFindingList FoundRegKeys;
     RegFindingList FoundRegValues;
     StringList WalkResults;
@@ -113,7 +117,8 @@ public:
     // registry scan, run together, for SearchTerms.
     void ScanFilesAndRegistry();
     // Empties LibraryFindings, fills it with the libraries that FoundFiles' executables bring in
-    // and adds them to FoundFiles, so that they are backed up and removed with the program.
+    // and nothing else needs (the others go to KeptLibraries) and adds them to FoundFiles, so
+    // that they are backed up and removed with the program.
     void AnalyseLibraries();
     // Copies every finding into a new backup of `store` listed under `name` at `time` (a day
     // number); Backup then tells what it holds.

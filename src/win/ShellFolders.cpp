@@ -32,6 +32,11 @@ std::string SystemFolder() {
     return ReadFolder([](wchar_t* b, UINT n) { return GetSystemDirectoryW(b, n); });
 }
 
+std::string SystemFolder32() {
+    const std::string wow = ReadFolder([](wchar_t* b, UINT n) { return GetSystemWow64DirectoryW(b, n); });
+    return wow.empty() ? SystemFolder() : wow;
+}
+
 std::string ProgramFilesFolder() {
     RegKey key;
     std::string path;

@@ -8,6 +8,8 @@ namespace quelmar {
 
 std::string WindowsFolder();        // GetWindowsDirectory
 std::string SystemFolder();         // GetSystemDirectory
+// Where 32-bit programs find the system's libraries: SysWOW64 on 64-bit Windows, else SystemFolder.
+std::string SystemFolder32();
 // The value ProgramFilesDir of HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Windows\CurrentVersion.
 std::string ProgramFilesFolder();
 // The file-system path of a special folder (CSIDL_STARTUP, CSIDL_PROFILE, ...), as it is now;

@@ -23,8 +23,8 @@ bool WriteBytes(const std::string& path, const Bytes& bytes) {
 
 TEST(PERead, BuiltImagesListTheirModulesOnce) {
     const struct { const char* file; std::vector<std::string> modules; } cases[] = {
-        // user32.dll comes after xuser32.dll and occurs inside it.
-        {"imports_xuser32.exe", {"KERNEL32.dll", "msvcrt.dll", "xuser32.dll"}},
+        // user32.dll comes after xuser32.dll, whose name holds it: a module of its own all the same.
+        {"imports_xuser32.exe", {"KERNEL32.dll", "msvcrt.dll", "xuser32.dll", "user32.dll"}},
         // The second descriptor names kernel32.dll again, in other letter case.
         {"kernel32_twice.exe", {"KERNEL32.dll", "msvcrt.dll", "USER32.dll"}},
         {"acmeapp.exe", {"KERNEL32.dll", "msvcrt.dll", "USER32.dll", "acmecore.dll"}},

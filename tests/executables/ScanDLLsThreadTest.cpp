@@ -1,5 +1,6 @@
-// The library analysis on real files: the Acme libraries built by the toolchain, found through
-// the PATH and the current folder of this process, and Wine's own libraries.
+// The library analysis on real files: the Acme libraries built by the toolchain, found as the
+// loader finds them (the importer's folder, the system folders, then PATH), and Wine's own
+// libraries. The test's own folder holds the libraries too, so the importers are copied away.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -35,6 +36,13 @@ private:
 
 void CopyFixture(const std::string& name, const std::string& folder) {
     ASSERT_TRUE(CopyFileA((ProgramFolder() + name).c_str(), (folder + name).c_str(), FALSE)) << name;
+}
+
+// acmeapp.exe, alone in `folder`.
+std::string CopyApp(const TempFolder& folder) {
+    const std::string app = folder / "acmeapp.exe";
+    EXPECT_TRUE(CopyFileA((ProgramFolder() + "acmeapp.exe").c_str(), app.c_str(), FALSE));
+    return app;
 }
 
 void WriteImage(const std::string& path, const Bytes& image) {
@@ -78,7 +86,7 @@ TEST(ScanDLLs, CollectsTheNonMicrosoftLibrariesOfAProgram) {
 
     Analysis a;
     a.Libraries.Add("C:\\left\\over\\from\\before.dll");
-    const std::string app = ProgramFolder() + "acmeapp.exe";
+    const std::string app = CopyApp(data);
     a.Run({data / "readme.txt", app, data / "missing.exe"});
     // acmecore.dll is collected and analysed in turn; acmebase.dll, which it imports, imports
     // acmecore.dll back and is analysed once.
@@ -97,29 +105,29 @@ TEST(ScanDLLs, MicrosoftLibrariesAreLeftAlone) {
     EXPECT_EQ(a.Statuses.size(), 2u);
 }
 
-TEST(ScanDLLs, FirstPathFolderWinsAndTheCurrentFolderWinsOverAll) {
-    TempFolder first("first"), second("second"), current("cwd");
-    for (const auto* folder : {&first, &second}) {
+TEST(ScanDLLs, TheImportersFolderWinsThenTheFirstPathFolderAndNeverTheCurrentFolder) {
+    TempFolder first("first"), second("second"), current("cwd"), program("prog");
+    for (const auto* folder : {&first, &second, &current}) {
         CopyFixture("acmecore.dll", folder->Path());
         CopyFixture("acmebase.dll", folder->Path());
     }
     ScopedPath path(first.Path() + ";" + second.Path() + ";" + kSystem32);
-    const std::string app = ProgramFolder() + "acmeapp.exe";
+    ScopedCurrentFolder cwd(current.Path());
+    const std::string app = CopyApp(program);
     {
-        ScopedCurrentFolder cwd(current.Path());
         Analysis a;
         a.Run({app});
         EXPECT_EQ(a.Collected(), (std::vector<std::string>{first / "acmebase.dll", first / "acmecore.dll"}));
     }
-    CopyFixture("acmecore.dll", current.Path());
-    ScopedCurrentFolder cwd(current.Path());
+    // A copy beside the program hides the others; what that copy imports is looked for beside it
+    // first, then along PATH.
+    CopyFixture("acmecore.dll", program.Path());
     Analysis a;
     a.Run({app});
-    // Found in the current folder, the library is recorded under its full path.
-    EXPECT_EQ(a.Collected(), (std::vector<std::string>{current / "acmecore.dll", first / "acmebase.dll"}));
+    EXPECT_EQ(a.Collected(), (std::vector<std::string>{first / "acmebase.dll", program / "acmecore.dll"}));
 }
 
-TEST(ScanDLLs, ModuleInsideACollectedPathIsSkipped) {
+TEST(ScanDLLs, AModuleWhoseNameLiesInsideAnothersIsItsOwn) {
     TempFolder tools("tools"), data("data");
     CopyFixture("acmecore.dll", tools.Path());
     CopyFixture("acmebase.dll", tools.Path());
@@ -127,21 +135,21 @@ TEST(ScanDLLs, ModuleInsideACollectedPathIsSkipped) {
     WriteImage(data / "first.exe", PEImageImporting({Imports("acmecore.dll"), Imports("core.dll")}, true));
     WriteImage(data / "second.exe", PEImageImporting({Imports("core.dll"), Imports("acmecore.dll")}, true));
     ScopedPath path(tools.Path() + ";" + kSystem32);
-    Analysis a;
-    a.Run({data / "first.exe"});
-    EXPECT_EQ(a.Collected(), (std::vector<std::string>{tools / "acmebase.dll", tools / "acmecore.dll"}));
-    Analysis b;
-    b.Run({data / "second.exe"});
-    EXPECT_EQ(b.Collected(),
-              (std::vector<std::string>{tools / "acmebase.dll", tools / "acmecore.dll", tools / "core.dll"}));
+    for (const char* exe : {"first.exe", "second.exe"}) {
+        Analysis a;
+        a.Run({data / exe});
+        EXPECT_EQ(a.Collected(),
+                  (std::vector<std::string>{tools / "acmebase.dll", tools / "acmecore.dll", tools / "core.dll"}))
+            << exe;
+    }
 }
 
 TEST(ScanDLLs, CancelKeepsWhatWasCollected) {
-    TempFolder tools("tools");
+    TempFolder tools("tools"), program("prog");
     CopyFixture("acmecore.dll", tools.Path());
     CopyFixture("acmebase.dll", tools.Path());
     ScopedPath path(tools.Path() + ";" + kSystem32);
-    const std::string app = ProgramFolder() + "acmeapp.exe";
+    const std::string app = CopyApp(program);
 
     Analysis before;
     before.Libraries.Add("C:\\left\\over.dll");

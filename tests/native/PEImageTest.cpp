@@ -64,9 +64,9 @@ TEST(TPEInfo, ListsEachModuleOnceInDescriptorOrder) {
         {"second descriptor for the same module",
          {Imports("kernel32.dll"), Imports("user32.dll"), Imports("KERNEL32.dll")},
          {"kernel32.dll", "user32.dll"}},
-        {"a name inside an earlier, longer one is dropped",
+        {"a name inside an earlier, longer one is its own module",
          {Imports("xuser32.dll"), Imports("user32.dll")},
-         {"xuser32.dll"}},
+         {"xuser32.dll", "user32.dll"}},
         {"the longer name after the shorter one is kept",
          {Imports("user32.dll"), Imports("xuser32.dll")},
          {"user32.dll", "xuser32.dll"}},
@@ -178,7 +178,6 @@ TEST(TPEInfo, TruncatedImagesEndWithWhatWasRead) {
 TEST(TPEInfo, HostileDescriptorCountsAreCapped) {
     std::vector<ImportEntry> imports;
     for (int i = 0; i < 5000; ++i) imports.push_back(Imports("m" + std::to_string(i) + ".dll"));
-    // No name occurs inside another ("m" and ".dll" delimit the number), so every one read is listed.
     const TPEInfo info = Read(PEImageImporting(imports, true));
     EXPECT_EQ(info.ImportModules.Count(), TPEInfo::kMaxModuleNamesRead);
 }

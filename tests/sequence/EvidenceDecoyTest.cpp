@@ -18,6 +18,7 @@
 #include "support/Shortcuts.h"
 #include "support/TestProgram.h"
 #include "support/TestSupport.h"
+#include "support/UnattendedUninstall.h"
 #include "win/Handle.h"
 #include "win/RegKey.h"
 #include "win/ShellFolders.h"
@@ -48,20 +49,6 @@ std::map<std::string, long long> Snapshot(const std::string& folder) {
     FindClose(h);
     return seen;
 }
-
-// An uninstall as a script runs it: confirmed, no review, no restore point, its own backup store.
-struct Unattended {
-    explicit Unattended(const TempFolder& temp)
-        : session(view), setup{BackupStore(temp / "Backups", temp / "Quelmar.ini"), temp / "Quelmar.ign"} {
-        view.Answers = {tmAnswerYes};
-        session.RestorePointRequest = [](const std::string&) { return std::string(); };
-    }
-    UninstallOutcome Run(const TUninstallItemData& program) { return RunUninstall(session, program, setup); }
-
-    RecordingView view;
-    UninstallSession session;
-    UninstallSetup setup;
-};
 
 void MakeKey(HKEY root, const std::string& path) {
     RegKey key;
@@ -114,7 +101,7 @@ TEST(EvidenceDecoys, AGenericNameTakesOnlyWhatIsTheProgramsUnderItsMaker) {
         record.Publisher = maker;
         record.UninstallString = "\"" + uninstaller + "\" --entry \"" + std::string(kUninstallKey) + "\\" + subKey + "\"";
 
-        Unattended u(temp);
+        UnattendedUninstall u(temp);
         EXPECT_EQ(u.Run(record), UninstallOutcome::Completed);
 
         EXPECT_FALSE(FolderExists(ownData)) << "named like the program under its maker's folder";
@@ -122,7 +109,9 @@ TEST(EvidenceDecoys, AGenericNameTakesOnlyWhatIsTheProgramsUnderItsMaker) {
         EXPECT_TRUE(FolderExists(otherMaker)) << "another maker's folder of the same name";
         EXPECT_EQ(FolderExists(appData + "\\" + maker), sibling);
         EXPECT_EQ(KeyExists(HKEY_CURRENT_USER, "Software\\" + maker), sibling);
-        if (sibling) EXPECT_TRUE(FileExists(appData + "\\" + maker + "\\Studio\\studio.ini"));
+        if (sibling) {
+            EXPECT_TRUE(FileExists(appData + "\\" + maker + "\\Studio\\studio.ini"));
+        }
         // The backup puts the program's data back, and the emptied containers around it.
         ASSERT_FALSE(u.session.Backup.IndexName.empty());
         EXPECT_TRUE(RestoreBackup(u.setup.Store, u.session.Backup.IndexName, u.session.Backup.Folder).Complete());
@@ -131,10 +120,11 @@ TEST(EvidenceDecoys, AGenericNameTakesOnlyWhatIsTheProgramsUnderItsMaker) {
         EXPECT_EQ(Snapshot(windowsComponent), componentBefore);
         EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, windowsKey));
         // What only shares the word was reported kept by a rule, not removed.
-        for (const ReportItem& item : u.session.Report.Items)
-            if (item.Result == ItemResult::Removed)
-                EXPECT_TRUE(item.Text.find(maker) != std::string::npos || item.Text.find(subKey) != std::string::npos)
-                    << "removed: " << item.Text;
+        for (const ReportItem& item : u.session.Report.Items) {
+            if (item.Result != ItemResult::Removed) continue;
+            EXPECT_TRUE(item.Text.find(maker) != std::string::npos || item.Text.find(subKey) != std::string::npos)
+                << "removed: " << item.Text;
+        }
 
         RemoveMadeTree(appData + "\\" + maker);
         RemoveMadeTree(otherMaker.substr(0, otherMaker.rfind('\\')));
@@ -177,7 +167,7 @@ TEST(EvidenceDecoys, FileTypesAndAppPathsThatRunTheProgramGoWithIt) {
     write(applications + "\\shell\\open\\command", "", "\"" + program.Exe + "\" \"%1\"");
     write(appPaths, "", program.Exe);
 
-    Unattended u(temp);
+    UnattendedUninstall u(temp);
     u.session.WalkStandardFolders = false;
     EXPECT_EQ(u.Run(program.Record()), UninstallOutcome::Completed);
 
@@ -253,7 +243,7 @@ TEST(EvidenceDecoys, AProgramInItsMakersSharedFolderTakesOnlyItsOwn) {
         UniqueHandle running(pi.hProcess);
         Sleep(300);
 
-        Unattended u(temp);
+        UnattendedUninstall u(temp);
         EXPECT_EQ(u.Run(record), UninstallOutcome::Completed);
         EXPECT_EQ(WaitForSingleObject(running.Get(), 0), DWORD(WAIT_TIMEOUT)) << "the sibling still runs";
         TerminateProcess(running.Get(), 0);

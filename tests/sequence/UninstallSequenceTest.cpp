@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -351,11 +352,14 @@ TEST(UninstallSequence, APrivateLibraryOnThePathGoesWithTheProgramThatImportsIt)
     EXPECT_TRUE(FileExists(ProgramFolder() + "acmecore.dll"));
 }
 
-// A library the program imports that other programs may use stays: one in the system folder, and
-// one that SharedDLLs counts for two programs; each is reported kept with its reason.
-TEST(UninstallSequence, ALibraryOthersMayUseStays) {
-    for (const bool inSystem : {true, false}) {
-        SCOPED_TRACE(inSystem ? "in the system folder" : "counted twice in SharedDLLs");
+// A library the program imports that something else still loads stays: one in the system folder,
+// one that SharedDLLs counts for two programs, and one that another listed program's executable
+// loads; each is reported kept with its reason.
+TEST(UninstallSequence, ALibraryOthersStillLoadStays) {
+    enum class User { System, SharedDlls, OtherProgram };
+    for (const User user : {User::System, User::SharedDlls, User::OtherProgram}) {
+        SCOPED_TRACE(user == User::System ? "in the system folder"
+                     : user == User::SharedDlls ? "counted twice in SharedDLLs" : "loaded by another program");
         TempFolder temp("seqlib2");
         TestProgram program("Qmlib", temp / "done.txt");
         const std::string tool = program.Folder + "\\bin\\" + program.Name + "app.exe";
@@ -363,14 +367,23 @@ TEST(UninstallSequence, ALibraryOthersMayUseStays) {
         ASSERT_TRUE(WriteFileText(program.Folder + "\\bin\\tool.txt", "x"));
         ASSERT_TRUE(WriteFileText(libraries + "\\readme.txt", "x"));
         ASSERT_TRUE(CopyFileA((ProgramFolder() + "acmeapp.exe").c_str(), tool.c_str(), FALSE));
-        const std::string library = (inSystem ? SystemFolder() : libraries) + "\\acmecore.dll";
+        const std::string library = (user == User::System ? SystemFolder() : libraries) + "\\acmecore.dll";
         ASSERT_TRUE(CopyFileA((ProgramFolder() + "acmecore.dll").c_str(), library.c_str(), FALSE));
         const std::string sharedKey = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
-        if (!inSystem) {
+        if (user == User::SharedDlls) {
             RegKey shared;
             ASSERT_EQ(shared.Create(HKEY_LOCAL_MACHINE, sharedKey), ERROR_SUCCESS);
             shared.WriteDword(library, 2);
         }
+        // Another maker's program whose executable imports the same library from PATH.
+        const std::string otherFolder = temp / "QmOtherViewer";
+        ASSERT_TRUE(CreateDirectoryA(otherFolder.c_str(), nullptr));
+        ASSERT_TRUE(CopyFileA((ProgramFolder() + "acmeapp.exe").c_str(), (otherFolder + "\\viewer.exe").c_str(), FALSE));
+        std::optional<SeededUninstallEntry> other;
+        if (user == User::OtherProgram)
+            other.emplace(UniqueName("QmViewer"),
+                          SeededUninstallEntry::Values{{"DisplayName", "Viewer"}, {"InstallLocation", otherFolder},
+                                                       {"UninstallString", "\"" + otherFolder + "\\viewer.exe\""}});
         char path[32767] = {};
         GetEnvironmentVariableA("PATH", path, sizeof path);
         const ScopedEnvironment onPath("PATH", libraries + ";" + path);
@@ -378,8 +391,8 @@ TEST(UninstallSequence, ALibraryOthersMayUseStays) {
 
         Uninstall u(temp);
         EXPECT_EQ(u.Run(program.Record()), UninstallOutcome::Completed);
-        EXPECT_TRUE(u.session.LibraryFindings.Contains(library)) << "found: " << u.session.LibraryFindings.Count();
-        EXPECT_TRUE(FileExists(library)) << "kept: others may use it";
+        EXPECT_FALSE(u.session.LibraryFindings.Contains(library));
+        EXPECT_TRUE(FileExists(library)) << "kept: something else loads it";
         bool reported = false;
         for (const ReportItem& item : u.session.Report.Items)
             if (item.Text == library) reported = item.Result == ItemResult::Refused && !item.Reason.empty();
