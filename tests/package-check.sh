@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What the `package` target made, checked with Debian's tools: the portable archive passes
-# `unzip -t` and holds the three files in a Quelmar folder; the help file's page index lists every
-# page of docs/help, and each page decompiles to its source.
+# `unzip -t` and holds the three files in a Quelmar folder; every executable shipped (the archive's
+# and the installer) imports only libraries Windows itself has (tests/windows-dlls.txt); the help
+# file's page index lists every page of docs/help, and each page decompiles to its source.
 #   package-check.sh <build folder> <source folder>
 set -uo pipefail
 build=$1 src=$2
@@ -14,6 +15,21 @@ unzip -t "$zip" || bad "unzip -t $zip"
 names=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
 [ "$names" = "Quelmar/ Quelmar/Quelmar.chm Quelmar/Quelmar.exe Quelmar/quelmar-cli.exe " ] ||
   bad "the archive holds: $names"
+
+# Wine has libraries Windows lacks (zlib1.dll among them), so a program that starts under Wine may
+# not start on Windows: the import tables are read instead.
+allowed=$(grep -v '^#' "$src/tests/windows-dlls.txt" | awk 'NF { print tolower($1) }')
+shipped=$(mktemp -d)
+unzip -q "$zip" -d "$shipped"
+for exe in "$shipped"/Quelmar/*.exe "$build"/package/Quelmar-*-setup.exe; do
+  [ -f "$exe" ] || { bad "missing $exe"; continue; }
+  imports=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z')
+  [ -n "$imports" ] || bad "$(basename "$exe") lists no imports"
+  for dll in $imports; do
+    grep -qxF "$dll" <<<"$allowed" || bad "$(basename "$exe") imports $dll, which Windows does not have"
+  done
+done
+rm -rf "$shipped"
 
 chm=$build/bin/Quelmar.chm
 index=$(enum_chmLib "$chm") || bad "enum_chmLib $chm"
