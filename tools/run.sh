@@ -3,7 +3,8 @@
 # With a DISPLAY, Quelmar opens there and this waits until it is closed. Without one (or with
 # --screenshot), it runs on a private X display, saves a screenshot of the main window and ends.
 # --dpi N runs it at N dots per inch (144 is 150 %, 192 is 200 %), as a scaled screen would.
-#   tools/run.sh [--screenshot FILE] [--dpi N] [--reinstall-demo] [-- arguments for Quelmar]
+# --cli runs the console program quelmar-cli.exe in the same prefix instead, with the arguments.
+#   tools/run.sh [--screenshot FILE] [--dpi N] [--reinstall-demo] [--cli] [-- arguments]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -12,20 +13,23 @@ export QUELMAR_ROOT=$root QUELMAR_BUILD=$root/build
 shot=""
 dpi=96
 reinstall=0
+cli=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --screenshot) shot=$2; shift 2;;
     --dpi) dpi=$2; shift 2;;
     --reinstall-demo) reinstall=1; shift;;
+    --cli) cli=1; shift;;
     --) shift; break;;
-    *) echo "usage: tools/run.sh [--screenshot FILE] [--dpi N] [--reinstall-demo] [-- arguments]" >&2; exit 2;;
+    *) echo "usage: tools/run.sh [--screenshot FILE] [--dpi N] [--reinstall-demo] [--cli] [-- arguments]" >&2; exit 2;;
   esac
 done
-[ -z "${DISPLAY:-}" ] && [ -z "$shot" ] && shot=$QUELMAR_BUILD/screenshot.png
+[ -z "${DISPLAY:-}" ] && [ -z "$shot" ] && [ "$cli" = 0 ] && shot=$QUELMAR_BUILD/screenshot.png
 
 "$root/tools/setup.sh"
 cmake -S . -B build/win -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" >/dev/null
-cmake --build build/win -j "$(nproc)" --target Quelmar quelmar_demo
+# Everything a user gets: the window, the console program and the help file.
+cmake --build build/win -j "$(nproc)" --target Quelmar quelmar-cli help_file quelmar_demo
 
 export QUELMAR_PREFIX=$QUELMAR_BUILD/prefix-run
 if [ -n "$shot" ]; then export QUELMAR_PRIVATE_X=1; else export QUELMAR_PRIVATE_X=0; fi
@@ -46,6 +50,10 @@ set_dpi() { "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWO
 set_dpi "$dpi"
 trap 'set_dpi 96; quelmar_wine_stop' EXIT
 
+if [ "$cli" = 1 ]; then
+  "$root/tools/wine-run.sh" build/win/bin/quelmar-cli.exe "$@"
+  exit $?
+fi
 if [ -z "$shot" ]; then
   "$root/tools/wine-run.sh" build/win/bin/Quelmar.exe "$@"
   exit 0

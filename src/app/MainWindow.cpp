@@ -16,6 +16,7 @@
 #include "app/UpdateCheck.h"
 #include "base/AsciiText.h"
 #include "base/CommandLine.h"
+#include "base/PathText.h"
 #include "base/WebAddress.h"
 #include "controls/ColorPanel.h"
 #include "controls/GradientPanel.h"
@@ -31,6 +32,7 @@
 #include "win/FileAttributes.h"
 #include "win/IniFile.h"
 #include "win/ShellFolders.h"
+#include "win/WinError.h"
 
 namespace quelmar {
 
@@ -465,7 +467,17 @@ void MainWindow::lblAboutMouseLeave(HWND label) {
 void MainWindow::lblAboutClick() { ShowAboutWindow(Handle()); }
 
 void MainWindow::ShellOpen(const std::string& target) {
-    ShellExecuteA(Handle(), "open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    SHELLEXECUTEINFOA info{};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_FLAG_NO_UI;   // the failure is told below, once
+    info.hwnd = Handle();
+    info.lpVerb = "open";
+    info.lpFile = target.c_str();
+    info.nShow = SW_SHOWNORMAL;
+    if (ShellExecuteExA(&info)) return;
+    const DWORD error = GetLastError();
+    ShowTaskMessage(Handle(), "Could Not Open", "\"" + target + "\" could not be opened.", SystemErrorText(error),
+                    tmButtonOK, tmIconWarning);
 }
 
 void MainWindow::lblSupportClick() {
@@ -473,7 +485,17 @@ void MainWindow::lblSupportClick() {
     ShellOpen(ini.ReadString("Settings", "SupportPage", kDefaultSupportPageAddress));
 }
 
-void MainWindow::lblHelp2Click() { ShellOpen(HelpFilePath()); }
+void MainWindow::lblHelp2Click() {
+    const std::string help = HelpFilePath();
+    if (!IsExistingFile(help)) {
+        ShowTaskMessage(Handle(), "Help Not Found", "The help file Quelmar.chm is missing.",
+                        "It belongs next to Quelmar.exe in " + ExcludeTrailingBackslash(ExecutableFolder()) +
+                            ". Install Quelmar again, or unpack the whole portable archive, to have it.",
+                        tmButtonOK, tmIconWarning);
+        return;
+    }
+    ShellOpen(help);
+}
 
 // --- Actions of the pages that belong to the uninstall, the backups and the registry backup ---
 
