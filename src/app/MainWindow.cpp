@@ -256,6 +256,8 @@ void MainWindow::RestoreSettings() {
     SetChecked(chkAutoUpdate, ini.ReadBoolText(kFormSection, "chkAutoUpdate_Checked", IsChecked(chkAutoUpdate)));
     SetChecked(chkRegBackup, ini.ReadBoolText(kFormSection, "chkRegBackup_Checked", IsChecked(chkRegBackup)));
     SetChecked(chkReview, ini.ReadBoolText(kFormSection, "chkReview_Checked", IsChecked(chkReview)));
+    SetChecked(chkQuietUninstall,
+               ini.ReadBoolText(kFormSection, "chkQuietUninstall_Checked", IsChecked(chkQuietUninstall)));
     if (auto dir = ini.ReadString(kFormSection, "editDir_Text")) SetWindowTextString(editDir, *dir);
     SetChecked(radioStandard, ini.ReadBoolText(kFormSection, "radioStandard_Checked", IsChecked(radioStandard)));
     const bool showSystem = ini.ReadBoolText(kFormSection, "chkShowSystem_Checked", IsChecked(chkShowSystem));
@@ -272,6 +274,7 @@ void MainWindow::SaveSettings() {
     ini.WriteBoolText(kFormSection, "chkAutoUpdate_Checked", IsChecked(chkAutoUpdate));
     ini.WriteBoolText(kFormSection, "chkRegBackup_Checked", IsChecked(chkRegBackup));
     ini.WriteBoolText(kFormSection, "chkReview_Checked", IsChecked(chkReview));
+    ini.WriteBoolText(kFormSection, "chkQuietUninstall_Checked", IsChecked(chkQuietUninstall));
     ini.WriteString(kFormSection, "editDir_Text", GetWindowTextString(editDir));
     ini.WriteBoolText(kFormSection, "radioStandard_Checked", IsChecked(radioStandard));
     ini.WriteBoolText(kFormSection, "chkShowSystem_Checked", IsChecked(chkShowSystem));
@@ -393,6 +396,7 @@ UninstallOptions MainWindow::Options() const {
                    : IsChecked(radioStandard) ? UninstallMode::Standard
                                               : UninstallMode::Thorough;
     options.Review = IsChecked(chkReview);
+    options.QuietUninstall = IsChecked(chkQuietUninstall);
     if (IsChecked(chkRegBackup)) options.RegistryBackupFolder = GetWindowTextString(editDir);
     return options;
 }

@@ -70,7 +70,7 @@ struct MainWindowControls {
     HWND Backups = nullptr, btnRestoreBackup = nullptr, btnDeleteBackup = nullptr, btnShowLog = nullptr;
     // Page 2
     HWND chkAutoUpdate = nullptr, chkShowSystem = nullptr, radioOptimum = nullptr, radioLight = nullptr, radioStandard = nullptr,
-         chkRegBackup = nullptr, chkReview = nullptr, editDir = nullptr, btnBrowseDir = nullptr, btnBackupNow = nullptr,
+         chkRegBackup = nullptr, chkReview = nullptr, chkQuietUninstall = nullptr, editDir = nullptr, btnBrowseDir = nullptr, btnBackupNow = nullptr,
          btnRestoreNow = nullptr;
     // Page 3
     HWND lblStatus = nullptr, lblCurrent = nullptr, imgCancel = nullptr;
@@ -179,7 +179,7 @@ public:
     void ShowStatus(const std::string& text) override;   // lblStatus
     void ShowDetail(const std::string& text) override;   // lblCurrent
     void SetNavigationEnabled(bool enabled) override;
-    // The mode buttons, chkReview, and editDir when chkRegBackup is checked.
+    // The mode buttons, chkReview, chkQuietUninstall, and editDir when chkRegBackup is checked.
     UninstallOptions Options() const override;
     int Ask(const UserQuestion& question) override;
     void ShowPage(UninstallPage page) override;

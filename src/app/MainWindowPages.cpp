@@ -299,7 +299,7 @@ void MainWindow::CreateSettingsPage(HWND p) {
     clicks_.Bind(chkShowSystem, [this] { chkShowSystemClick(); });
     AddHint(chkShowSystem, "Also lists the entries Windows hides: system components and updates of other programs.");
 
-    Control(p, "BUTTON", "Uninstall Settings", WS_VISIBLE | BS_GROUPBOX, 10, 124, W - 20, 250);
+    Control(p, "BUTTON", "Uninstall Settings", WS_VISIBLE | BS_GROUPBOX, 10, 124, W - 20, 264);
     Label(p, "Choose scanning mode when uninstalling a program:", 24, 144, W - 50, 20);
     struct Mode { HWND* button; const char* caption; const char* description; };
     const Mode modes[] = {
@@ -311,21 +311,25 @@ void MainWindow::CreateSettingsPage(HWND p) {
          "This option uninstalls software using the Add/Remove Programs function of Windows."},
     };
     for (int i = 0; i < 3; ++i) {
-        const int y = 168 + i * 58;
+        const int y = 168 + i * 52;
         *modes[i].button = Button(p, modes[i].caption, 24, y, W - 50, 20, BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP : 0));
         SendMessageA(*modes[i].button, WM_SETFONT, reinterpret_cast<WPARAM>(UiBoldFont()), FALSE);
         Label(p, modes[i].description, 42, y + 22, W - 70, 34);
     }
     SetChecked(radioLight, true);
-    chkReview = Button(p, "Let me review what will be removed", 24, 346, W - 50, 20, BS_AUTOCHECKBOX | WS_GROUP);
+    chkReview = Button(p, "Let me review what will be removed", 24, 334, W - 50, 20, BS_AUTOCHECKBOX | WS_GROUP);
     SetChecked(chkReview, true);
+    chkQuietUninstall = Button(p, "Run uninstallers without their windows when possible", 24, 358, W - 50, 20,
+                               BS_AUTOCHECKBOX);
+    AddHint(chkQuietUninstall, "Runs Inno Setup, NSIS and Windows Installer uninstallers with their silent switches "
+                               "when the program gives no quiet command of its own.");
 
-    Control(p, "BUTTON", "System Settings", WS_VISIBLE | BS_GROUPBOX, 10, 380, W - 20, 124);
-    chkRegBackup = Button(p, "Create registry backup in folder below...", 24, 402, W - 50, 20, BS_AUTOCHECKBOX | WS_GROUP);
-    editDir = Control(p, "EDIT", "", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 24, 428, W - 90, 23, WS_EX_CLIENTEDGE);
-    btnBrowseDir = Button(p, "...", W - 60, 428, 36, 23);
-    btnBackupNow = AddPictureButton(p, "Backup Now", W - 267, 462, kActionButton);
-    btnRestoreNow = AddPictureButton(p, "Restore Now", W - 136, 462, kActionButton);
+    Control(p, "BUTTON", "System Settings", WS_VISIBLE | BS_GROUPBOX, 10, 394, W - 20, 112);
+    chkRegBackup = Button(p, "Create registry backup in folder below...", 24, 414, W - 50, 20, BS_AUTOCHECKBOX | WS_GROUP);
+    editDir = Control(p, "EDIT", "", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 24, 438, W - 90, 23, WS_EX_CLIENTEDGE);
+    btnBrowseDir = Button(p, "...", W - 60, 438, 36, 23);
+    btnBackupNow = AddPictureButton(p, "Backup Now", W - 267, 468, kActionButton);
+    btnRestoreNow = AddPictureButton(p, "Restore Now", W - 136, 468, kActionButton);
     clicks_.Bind(btnBrowseDir, [this] { BrowseForBackupFolder(); });
     clicks_.Bind(btnBackupNow, [this] { BackupRegistryClick(); });
     clicks_.Bind(btnRestoreNow, [this] { RestoreRegistryClick(); });

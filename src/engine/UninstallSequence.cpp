@@ -264,10 +264,11 @@ private:
     // The program's own uninstaller, waited for and judged. Nothing when the uninstall goes on to
     // the removal: the uninstaller completed, or the user chose to remove the leftovers anyway.
     std::optional<UninstallOutcome> RunUninstaller() {
-        const UninstallerLaunch launch = ChooseUninstallerLaunch(ExpandEnvironmentText(QuietUninstallString(program_)),
-                                                                 ExpandEnvironmentText(program_.UninstallString));
         // Read afresh: a folder uninstall finds its entry only after the report began.
         const InstallerKind kind = folder_ ? InstallerOf(program_) : installer_;
+        const UninstallerLaunch launch =
+            ChooseUninstallerLaunch(ExpandEnvironmentText(QuietUninstallString(program_)),
+                                    ExpandEnvironmentText(program_.UninstallString), kind, session_.Options.QuietUninstall);
         report_.Installer = InstallerKindText(kind);
         report_.Command = launch.CommandLine;
         const ProgramRun run = RunProgramAndWait(launch.CommandLine, launch.Hidden, session_.CancelRequested);

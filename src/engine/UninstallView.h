@@ -39,6 +39,9 @@ struct UninstallOptions {
     std::optional<std::string> RegistryBackupFolder;
     // A restore point is requested first (the console's --no-restore-point turns it off).
     bool RestorePoint = true;
+    // Inno Setup and NSIS uninstallers run with their silent switches when the entry gives no
+    // quiet command ("Run uninstallers without their windows when possible", --quiet).
+    bool QuietUninstall = false;
 };
 
 // The pages an uninstall shows: the program list (where it starts and where it ends when it does

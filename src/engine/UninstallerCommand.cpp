@@ -54,9 +54,24 @@ std::optional<std::string> SilentWindowsInstallerCommand(std::string_view comman
     return program + " /X" + code + " /qn /norestart";
 }
 
-UninstallerLaunch ChooseUninstallerLaunch(std::string_view quietCommand, std::string_view command) {
+std::optional<std::string> SilentSetupCommand(std::string_view command, InstallerKind kind) {
+    const std::string line = Trim(command);
+    if (line.empty()) return std::nullopt;
+    switch (kind) {
+        case InstallerKind::InnoSetup: return line + " /VERYSILENT /SUPPRESSMSGBOXES /NORESTART";
+        case InstallerKind::Nsis: return line + " /S";
+        case InstallerKind::WindowsInstaller: return SilentWindowsInstallerCommand(line);
+        case InstallerKind::Other: break;
+    }
+    return std::nullopt;
+}
+
+UninstallerLaunch ChooseUninstallerLaunch(std::string_view quietCommand, std::string_view command, InstallerKind kind,
+                                          bool quietWanted) {
     if (!IsBlank(quietCommand)) return {Trim(quietCommand), true};
     if (auto silent = SilentWindowsInstallerCommand(command)) return {*silent, true};
+    if (quietWanted)
+        if (auto silent = SilentSetupCommand(command, kind)) return {*silent, true};
     return {std::string(command), false};
 }
 

@@ -1,12 +1,15 @@
 // UninstallerCommand.h — how an uninstall runs the program's own uninstaller. One that may ask
 // questions is never run hidden: nobody could answer it, and the wait for it would never end. So
 // the entry's quiet command runs hidden when it has one, a Windows Installer command is turned
-// into its silent removal, and any other command runs in a normal window.
+// into its silent removal, an Inno Setup or NSIS uninstaller gets its own silent switches when the
+// user asked for quiet uninstalls, and any other command runs in a normal window.
 // Portable: no Windows headers; built natively for tests and fuzzing.
 #pragma once
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "inventory/InstallerKind.h"
 
 namespace quelmar {
 
@@ -16,9 +19,16 @@ struct UninstallerLaunch {
 };
 
 // `quietCommand` is the entry's QuietUninstallString, `command` its UninstallString, both with
-// %NAME% expanded: the quiet command (hidden) when it is not blank, else the silent form of a
-// Windows Installer command (hidden), else the command as it stands (shown).
-UninstallerLaunch ChooseUninstallerLaunch(std::string_view quietCommand, std::string_view command);
+// %NAME% expanded, `kind` the program's installer: the quiet command (hidden) when it is not
+// blank, else the silent form of a Windows Installer command (hidden), else, when `quietWanted`,
+// the silent form for the installer's kind (hidden), else the command as it stands (shown).
+UninstallerLaunch ChooseUninstallerLaunch(std::string_view quietCommand, std::string_view command, InstallerKind kind,
+                                          bool quietWanted);
+
+// The command with the silent switches of the setup technology that wrote it: Inno Setup's
+// "/VERYSILENT /SUPPRESSMSGBOXES /NORESTART", NSIS's "/S", Windows Installer's silent removal;
+// nothing for any other kind or a blank command.
+std::optional<std::string> SilentSetupCommand(std::string_view command, InstallerKind kind);
 
 // A Windows Installer command, "MsiExec.exe /I{code}" or "/X{code}" (any letter case, the
 // program with or without its folder and quotes, nothing else after the product code), as its

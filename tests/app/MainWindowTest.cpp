@@ -102,6 +102,7 @@ TEST(MainWindow, SettingsSurviveARestart) {
         SetChecked(ui->chkAutoUpdate, false);
         SetChecked(ui->chkRegBackup, true);
         SetChecked(ui->chkReview, false);
+        SetChecked(ui->chkQuietUninstall, true);
         SetWindowTextString(ui->editDir, "C:\\No Such Folder\\Reg");
         SetChecked(ui->chkShowSystem, true);
         form.Close();
@@ -111,7 +112,7 @@ TEST(MainWindow, SettingsSurviveARestart) {
     for (const char* line : {"[TQuelmarMainForm]", "radioLight_Checked=False", "radioOptimum_Checked=True",
                              "chkAutoUpdate_Checked=False", "chkRegBackup_Checked=True", "chkReview_Checked=False",
                              "editDir_Text=C:\\No Such Folder\\Reg", "radioStandard_Checked=False",
-                             "chkShowSystem_Checked=True"})
+                             "chkShowSystem_Checked=True", "chkQuietUninstall_Checked=True"})
         EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
 
     MainWindow again;
@@ -123,6 +124,8 @@ TEST(MainWindow, SettingsSurviveARestart) {
     EXPECT_FALSE(IsChecked(uiAgain->chkAutoUpdate));
     EXPECT_TRUE(IsChecked(uiAgain->chkRegBackup));
     EXPECT_FALSE(IsChecked(uiAgain->chkReview));
+    EXPECT_TRUE(IsChecked(uiAgain->chkQuietUninstall));
+    EXPECT_TRUE(again.Options().QuietUninstall);
     EXPECT_EQ(GetWindowTextString(uiAgain->editDir), "C:\\No Such Folder\\Reg") << "kept although it does not exist";
     EXPECT_TRUE(IsChecked(uiAgain->chkShowSystem));
 }

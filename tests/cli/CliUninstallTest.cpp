@@ -176,3 +176,34 @@ TEST(CliUninstall, FolderUninstallOfAnUnlistedFolder) {
     EXPECT_TRUE(FileExists(temp / "keep.txt"));
     DropProgramBackup("Quelpurge of \"" + folder.substr(folder.rfind('\\') + 1) + "\"");
 }
+
+// A program is named by its subkey, its display name, or its display name without the version
+// its installer added; a name that fits several picks none of them alone.
+TEST(CliUninstall, ProgramsAreNamedWithOrWithoutTheVersionTheirInstallerAdded) {
+    const auto record = [](const char* subKey, const char* name) {
+        TUninstallItemData r;
+        r.SubKeyName = subKey;
+        r.DisplayName = name;
+        return r;
+    };
+    const std::vector<TUninstallItemData> listed = {
+        record("Harbor_is1", "Harbor version 1.4.2"), record("Notes64", "Notes 2.0 (x64)"),
+        record("Notes32", "Notes 2.0"), record("Tool", "Tool"), record("Tool2", "Tool 2"),
+    };
+    const struct {
+        const char* name;
+        std::vector<std::string> picked;
+    } cases[] = {
+        {"Harbor", {"Harbor_is1"}},
+        {"harbor version 1.4.2", {"Harbor_is1"}},
+        {"Harbor_is1", {"Harbor_is1"}},
+        {"Notes", {"Notes64", "Notes32"}},   // two programs: the caller lists them and fails
+        {"Tool", {"Tool"}},                // the exact name wins over "Tool 2"
+        {"Harb", {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> picked;
+        for (const TUninstallItemData& p : ProgramsNamed(c.name, listed)) picked.push_back(p.SubKeyName);
+        EXPECT_EQ(picked, c.picked) << c.name;
+    }
+}

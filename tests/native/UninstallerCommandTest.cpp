@@ -33,13 +33,43 @@ TEST(UninstallerCommand, QuietCommandFirstThenSilentWindowsInstallerThenShown) {
          "C:\\Tools\\notmsiexec.exe /X{12345678-ABCD-ef01-2345-6789ABCDEF01}", false},
     };
     for (const Case& c : cases) {
-        const UninstallerLaunch launch = ChooseUninstallerLaunch(c.quiet, c.command);
-        EXPECT_EQ(launch.CommandLine, c.line) << c.command;
-        EXPECT_EQ(launch.Hidden, c.hidden) << c.command;
+        // Without quiet uninstalls asked for, the kind changes nothing.
+        for (const InstallerKind kind : {InstallerKind::Other, InstallerKind::InnoSetup, InstallerKind::Nsis}) {
+            const UninstallerLaunch launch = ChooseUninstallerLaunch(c.quiet, c.command, kind, false);
+            EXPECT_EQ(launch.CommandLine, c.line) << c.command;
+            EXPECT_EQ(launch.Hidden, c.hidden) << c.command;
+        }
     }
     EXPECT_TRUE(IsProductCode(code));
     EXPECT_FALSE(IsProductCode("{12345678-ABCD-ef01-2345-6789ABCDEF0G}"));
     EXPECT_FALSE(IsProductCode("12345678-ABCD-ef01-2345-6789ABCDEF01"));
+}
+
+TEST(UninstallerCommand, QuietUninstallsUseTheSilentSwitchesOfTheSetupTechnology) {
+    const char* inno = "\"C:\\Program Files (x86)\\Acme\\unins000.exe\"";
+    const struct {
+        const char* quiet;
+        const char* command;
+        InstallerKind kind;
+        const char* line;
+        bool hidden;
+    } cases[] = {
+        {"", inno, InstallerKind::InnoSetup,
+         "\"C:\\Program Files (x86)\\Acme\\unins000.exe\" /VERYSILENT /SUPPRESSMSGBOXES /NORESTART", true},
+        {"", "C:\\P\\uninst.exe", InstallerKind::Nsis, "C:\\P\\uninst.exe /S", true},
+        // The entry's own quiet command comes first.
+        {"\"C:\\P\\unins000.exe\" /SILENT", inno, InstallerKind::InnoSetup, "\"C:\\P\\unins000.exe\" /SILENT", true},
+        // No known switches: shown, as it stands.
+        {"", "C:\\P\\remove.exe", InstallerKind::Other, "C:\\P\\remove.exe", false},
+        {"", "   ", InstallerKind::Nsis, "   ", false},
+        // A Windows Installer entry whose command is not MsiExec's is not guessed at.
+        {"", "C:\\P\\setup.exe /remove", InstallerKind::WindowsInstaller, "C:\\P\\setup.exe /remove", false},
+    };
+    for (const auto& c : cases) {
+        const UninstallerLaunch launch = ChooseUninstallerLaunch(c.quiet, c.command, c.kind, true);
+        EXPECT_EQ(launch.CommandLine, c.line) << c.command;
+        EXPECT_EQ(launch.Hidden, c.hidden) << c.command;
+    }
 }
 
 TEST(FindingTerm, TheFirstTermTheScansOwnRuleTakes) {

@@ -116,3 +116,29 @@ TEST(InstallerTechnologies, NsisAndWindowsInstallerProgramsGoEachLeavingTheOther
         EXPECT_EQ(view.Titles(), std::vector<std::string>{"Confirm Uninstall"});
     }
 }
+
+// An NSIS entry without a quiet command of its own: asked for quiet uninstalls, its uninstaller
+// runs hidden with NSIS's "/S" and no window waits for an answer.
+TEST(InstallerTechnologies, AQuietUninstallGivesAnNsisUninstallerItsSilentSwitch) {
+    InstalledDemos demos;
+    ASSERT_EQ(RunWaited("\"" + ProgramFolder() + "fixture_nsis_setup.exe\" /S"), 0u);
+    {
+        RegKey entry;
+        ASSERT_EQ(entry.Open(HKEY_LOCAL_MACHINE, std::string(kUninstallKey) + "\\QmNsisDemo", KEY_SET_VALUE), ERROR_SUCCESS);
+        entry.DeleteValue("QuietUninstallString");
+    }
+    const std::optional<TUninstallItemData> nsis = Listed("QmNsisDemo");
+    ASSERT_TRUE(nsis);
+    TempFolder temp("inst");
+    RecordingView view;
+    view.QuietUninstall = true;
+    UninstallSession session(view);
+    session.RestorePointRequest = [](const std::string&) { return std::string(); };
+    view.Answers = {tmAnswerYes};
+    EXPECT_EQ(RunUninstall(session, *nsis, {BackupStore(temp / "Backups", temp / "Quelmar.ini"), temp / "Quelmar.ign"}),
+              UninstallOutcome::Completed);
+    EXPECT_EQ(session.Report.Command, "\"" + demos.nsisFolder + "\\uninst.exe\" /S");
+    EXPECT_EQ(session.Report.Installer, "NSIS");
+    EXPECT_FALSE(Listed("QmNsisDemo"));
+    EXPECT_FALSE(FolderExists(demos.nsisFolder));
+}

@@ -34,11 +34,12 @@ public:
     void ShowDetail(const std::string& text) override { Details.push_back(text); }
     void SetNavigationEnabled(bool enabled) override { Navigation.push_back(enabled); }
     bool RestorePoint = true;
+    bool QuietUninstall = false;
     // How often the uninstall read the options: once, as it begins.
     mutable int OptionReads = 0;
     UninstallOptions Options() const override {
         ++OptionReads;
-        return {Mode, WantsReview, RegistryFolder, RestorePoint};
+        return {Mode, WantsReview, RegistryFolder, RestorePoint, QuietUninstall};
     }
     int Ask(const UserQuestion& question) override {
         Questions.push_back(question);

@@ -24,6 +24,7 @@ constexpr OptionDefinition kUninstallOptions[] = {
     {"--registry-backup", "DIR", "Also back up the whole registry into a ZIP archive in DIR"},
     {"--dry-run", "", "Print what would be backed up and removed, and change nothing"},
     {"--yes", "", "Do not ask before uninstalling"},
+    {"--quiet", "", "Run the program's uninstaller without its windows when its installer allows it"},
     {"--remove-leftovers-anyway", "",
      "Remove the leftovers even when the program's own uninstaller did not complete or is missing"},
     {"--json", "", "Print the report as one JSON document (UTF-8); the list goes to standard error"},
@@ -35,6 +36,7 @@ constexpr OptionDefinition kFolderUninstallOptions[] = {
     {"--registry-backup", "DIR", "Also back up the whole registry into a ZIP archive in DIR"},
     {"--dry-run", "", "Print what would be backed up and removed, and change nothing"},
     {"--yes", "", "Do not ask before uninstalling"},
+    {"--quiet", "", "Run the program's uninstaller without its windows when its installer allows it"},
     {"--remove-leftovers-anyway", "", "Remove the leftovers even when the folder's uninstaller did not complete"},
     {"--json", "", "Print the report as one JSON document (UTF-8); the list goes to standard error"},
 };

@@ -28,6 +28,7 @@ UninstallOptions ConsoleUninstallView::Options() const {
     options.Review = true;   // the list is always printed; --yes accepts it
     options.RegistryBackupFolder = options_.RegistryBackupFolder;
     options.RestorePoint = options_.RestorePoint;
+    options.QuietUninstall = options_.QuietUninstall;
     return options;
 }
 

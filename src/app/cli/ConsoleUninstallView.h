@@ -21,6 +21,7 @@ struct ConsoleUninstallOptions {
     // after the program's own uninstaller did not complete, or of a program without one.
     bool RemoveLeftoversAnyway = false;
     bool Json = false;            // --json: standard output is kept for the report's document
+    bool QuietUninstall = false;  // --quiet: setup technologies' silent switches
 };
 
 class ConsoleUninstallView : public UninstallView {

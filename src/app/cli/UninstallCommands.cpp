@@ -13,6 +13,7 @@
 #include "app/cli/ListCommand.h"
 #include "app/cli/UninstallReportJson.h"
 #include "base/AsciiText.h"
+#include "discovery/FindingEvidence.h"
 #include "engine/RemovalCheck.h"
 #include "engine/UninstallSequence.h"
 #include "inventory/ProgramEntries.h"
@@ -50,6 +51,7 @@ ExitCode RunOnConsole(const ParsedCommand& command, CliOutput& out, Run run, Rep
     options.RestorePoint = !command.Has("--no-restore-point");
     options.RemoveLeftoversAnyway = command.Has("--remove-leftovers-anyway");
     options.Json = command.Has("--json");
+    options.QuietUninstall = command.Has("--quiet");
     if (command.Has("--registry-backup")) options.RegistryBackupFolder = command.Value("--registry-backup");
     ConsoleUninstallView view(out, options, ReadStandardInputLine);
     UninstallSession session(view);
@@ -134,6 +136,11 @@ std::vector<TUninstallItemData> ProgramsNamed(const std::string& name, const std
     std::vector<TUninstallItemData> named;
     for (const TUninstallItemData& p : listed)
         if (AsciiSameText(p.DisplayName, name)) named.push_back(p);
+    if (!named.empty()) return named;
+    // Installers add the version to the name ("Acme Tool version 2.1", "Acme Tool 2.1 (x64)"):
+    // the name without it picks the program too.
+    for (const TUninstallItemData& p : listed)
+        if (AsciiSameText(NameWithoutVersion(p.DisplayName), name)) named.push_back(p);
     return named;
 }
 
