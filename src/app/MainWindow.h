@@ -63,7 +63,7 @@ struct MainWindowControls {
     HWND editFilter = nullptr;
     HWND UninstallList = nullptr;
     HWND lblProgName = nullptr, lblPublisher = nullptr, lblVersion = nullptr, lblInstallDate = nullptr,
-         lblURL = nullptr, lblLocation = nullptr;
+         lblURL = nullptr, lblLocation = nullptr, lblInstaller = nullptr;
     HWND imgOK = nullptr, imgNotOK = nullptr, imgNone = nullptr;
     HWND btnUninstallProgram = nullptr, btnDeleteProgram = nullptr;
     // Page 1

@@ -247,11 +247,12 @@ void MainWindow::CreateScanPage(HWND p) {
     detailsPanel_ = CreatePanel(p, 10, H - 182, W - 160, 172, true);
     HWND d = detailsPanel_;
     Control(d, "BUTTON", "Program Information", WS_VISIBLE | BS_GROUPBOX, 0, 0, W - 160, 172);
-    const char* captions[] = {"Program name:", "Publisher:", "Version:", "Installation date:", "Support link:", "Location:"};
-    HWND* values[] = {&lblProgName, &lblPublisher, &lblVersion, &lblInstallDate, &lblURL, &lblLocation};
-    for (int i = 0; i < 6; ++i) {
-        Label(d, captions[i], 12, 24 + i * 24, 110, 20);
-        *values[i] = Label(d, "N/A", 125, 24 + i * 24, W - 350, 20, SS_NOTIFY | SS_ENDELLIPSIS);
+    const char* captions[] = {"Program name:", "Publisher:",  "Version:",      "Installation date:",
+                              "Support link:", "Location:", "Installed with:"};
+    HWND* values[] = {&lblProgName, &lblPublisher, &lblVersion, &lblInstallDate, &lblURL, &lblLocation, &lblInstaller};
+    for (int i = 0; i < 7; ++i) {
+        Label(d, captions[i], 12, 21 + i * 21, 110, 20);
+        *values[i] = Label(d, "N/A", 125, 21 + i * 21, W - 350, 20, SS_NOTIFY | SS_ENDELLIPSIS);
     }
     SetWindowSubclass(lblURL, UrlProc, 1, reinterpret_cast<DWORD_PTR>(this));
     clicks_.Bind(lblURL, [this] { lblURLClick(); });

@@ -10,6 +10,7 @@
 #include "base/AsciiText.h"
 #include "base/WebAddress.h"
 #include "inventory/DateFormat.h"
+#include "inventory/EntryInstaller.h"
 #include "inventory/InstallCheck.h"
 #include "inventory/InstallCheckThread.h"
 #include "inventory/ProgramEntries.h"
@@ -60,7 +61,7 @@ void MainWindow::BuildProgramList() {
         rebuildPending_ = false;
         SetVisible(imgOK, false);
         SetVisible(imgNotOK, false);
-        for (HWND l : {lblProgName, lblLocation, lblPublisher, lblVersion, lblInstallDate, lblURL})
+        for (HWND l : {lblProgName, lblLocation, lblPublisher, lblVersion, lblInstallDate, lblURL, lblInstaller})
             SetWindowTextString(l, "N/A");
         SetUrlLook(false);
         ClearProgramRows();
@@ -191,6 +192,7 @@ void MainWindow::UninstallListChange() {
     SetWindowTextString(lblVersion, r.DisplayVersion);
     SetWindowTextString(lblInstallDate, r.InstallDate);
     SetWindowTextString(lblURL, r.URLInfoAbout);
+    SetWindowTextString(lblInstaller, InstallerKindText(InstallerOf(r)));
     // Only a web or mail address looks like a link: anything else an installer wrote there is
     // shown as text and never opened.
     SetUrlLook(IsOpenableWebAddress(r.URLInfoAbout));

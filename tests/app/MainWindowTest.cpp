@@ -334,6 +334,7 @@ TEST(MainWindow, DetailsFollowTheSelection) {
     SeededUninstallEntry bare(UniqueName("QmBare"), {{"DisplayName", "QmBare"}, {"UninstallString", dir / "u.exe"}});
     SeededUninstallEntry emptyUrl(UniqueName("QmEmptyUrl"), {{"DisplayName", "QmEmptyUrl"}, {"URLInfoAbout", ""}});
     SeededUninstallEntry pathUrl(UniqueName("QmPathUrl"), {{"DisplayName", "QmPathUrl"}, {"URLInfoAbout", "C:\\x.exe"}});
+    SeededUninstallEntry inno(UniqueName("QmInno") + "_is1", {{"DisplayName", "QmInno version 1.0"}});
     MainWindow form;
     MainWindowProbe ui(form);
     ASSERT_TRUE(form.Create("Quelmar.exe"));
@@ -348,6 +349,7 @@ TEST(MainWindow, DetailsFollowTheSelection) {
     EXPECT_EQ(GetWindowTextString(ui->lblInstallDate), "05/03/2010");
     EXPECT_EQ(GetWindowTextString(ui->lblURL), "https://acme.example");
     EXPECT_EQ(GetWindowTextString(ui->lblLocation), dir.Path());
+    EXPECT_EQ(GetWindowTextString(ui->lblInstaller), "Other");
     EXPECT_TRUE(form.UrlLinkLook());
     EXPECT_TRUE(IsVisible(ui->imgOK));
     EXPECT_FALSE(IsVisible(ui->imgNotOK));
@@ -361,6 +363,9 @@ TEST(MainWindow, DetailsFollowTheSelection) {
     EXPECT_EQ(GetWindowTextString(ui->lblURL), "N/A");
     EXPECT_EQ(GetWindowTextString(ui->lblLocation), "");
     EXPECT_FALSE(form.UrlLinkLook());
+
+    SelectRow(ui->UninstallList, RowOf(ui->UninstallList, "QmInno version 1.0"));
+    EXPECT_EQ(GetWindowTextString(ui->lblInstaller), "Inno Setup");
 
     SelectRow(ui->UninstallList, RowOf(ui->UninstallList, "QmEmptyUrl"));
     EXPECT_EQ(GetWindowTextString(ui->lblURL), "");
