@@ -14,7 +14,9 @@ namespace quelmar {
 namespace {
 
 constexpr const char* kAppPaths = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths";
-constexpr const char* kClasses = "Software\\Classes";
+// The classes of 64-bit programs, and those 32-bit setups write: their HKEY_CLASSES_ROOT is
+// redirected to Classes\Wow6432Node (Software\Wow6432Node\Classes is a link to the same key).
+const char* const kClassesKeys[] = {"Software\\Classes", "Software\\Classes\\Wow6432Node"};
 
 // Keys whose values are named by the paths of the files they describe, each under the root that
 // holds it: a value there naming one of the program's files is about that file and nothing else.
@@ -68,7 +70,7 @@ public:
 
     void Run(HKEY root) {
         AppPaths(root);
-        FileTypes(root);
+        for (const char* classes : kClassesKeys) FileTypes(root, classes);
         PathNamedValues(root);
         RunValues(root);
     }
@@ -156,28 +158,28 @@ private:
 
     // The ProgIDs whose open command runs the program, then the extensions that name them and the
     // Applications key of its executables.
-    void FileTypes(HKEY root) {
-        const std::vector<std::string> classes = SubKeys(root, kClasses);
+    void FileTypes(HKEY root, const std::string& classesKey) {
+        const std::vector<std::string> classes = SubKeys(root, classesKey);
         std::vector<std::string> progIds;
         for (const std::string& name : classes) {
             if (name.empty() || name[0] == '.' || AsciiSameText(name, "CLSID") || AsciiSameText(name, "Interface") ||
                 AsciiSameText(name, "TypeLib") || AsciiSameText(name, "Applications"))
                 continue;
-            const std::string key = std::string(kClasses) + "\\" + name;
+            const std::string key = classesKey + "\\" + name;
             const std::string file = NamedFile(DefaultValue(root, key + "\\shell\\open\\command"));
             if (!Owns(file)) continue;
             AddKey(root, key, "its open command runs " + ExtractFileName(file));
             progIds.push_back(name);
         }
-        for (const std::string& exe : SubKeys(root, std::string(kClasses) + "\\Applications")) {
-            const std::string key = std::string(kClasses) + "\\Applications\\" + exe;
+        for (const std::string& exe : SubKeys(root, classesKey + "\\Applications")) {
+            const std::string key = classesKey + "\\Applications\\" + exe;
             const std::string file = NamedFile(DefaultValue(root, key + "\\shell\\open\\command"));
             if (Owns(file)) AddKey(root, key, "its open command runs " + ExtractFileName(file));
         }
         if (progIds.empty()) return;
         for (const std::string& name : classes) {
             if (name.empty() || name[0] != '.') continue;
-            const std::string key = std::string(kClasses) + "\\" + name;
+            const std::string key = classesKey + "\\" + name;
             const std::string progId = DefaultValue(root, key);
             bool ours = false;
             for (const std::string& id : progIds) ours = ours || AsciiSameText(progId, id);

@@ -143,51 +143,55 @@ TEST(EvidenceDecoys, AGenericNameTakesOnlyWhatIsTheProgramsUnderItsMaker) {
 // they are named; an extension it only joined keeps its key and loses only the program's name in
 // it; another program's file type stays.
 TEST(EvidenceDecoys, FileTypesAndAppPathsThatRunTheProgramGoWithIt) {
-    TempFolder temp("types");
-    TestProgram program("Qmtype", temp / "done.txt");
-    const std::string tag = UniqueName("qmt");
-    const std::string classes = "Software\\Classes\\", progId = "Qm" + tag + ".Document";
-    const std::string ownExt = classes + "." + tag, sharedExt = classes + "." + tag + "s";
-    const std::string otherProgId = "QmOther" + tag + ".Document";
-    const std::string exeName = ExtractFileName(program.Exe);
-    const std::string appPaths = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\" + exeName;
-    const std::string applications = classes + "Applications\\" + exeName;
-    const auto write = [](const std::string& key, const std::string& name, const std::string& value) {
-        RegKey k;
-        ASSERT_EQ(k.Create(HKEY_CURRENT_USER, key), ERROR_SUCCESS) << key;
-        k.WriteString(name, value);
-    };
-    write(classes + progId + "\\shell\\open\\command", "", "\"" + program.Exe + "\" \"%1\"");
-    write(ownExt, "", progId);
-    write(ownExt + "\\OpenWithProgids", progId, "");
-    write(sharedExt, "", otherProgId);
-    write(sharedExt + "\\OpenWithProgids", progId, "");
-    write(sharedExt + "\\OpenWithProgids", otherProgId, "");
-    write(classes + otherProgId + "\\shell\\open\\command", "", "\"C:\\Program Files\\Other\\other.exe\" \"%1\"");
-    write(applications + "\\shell\\open\\command", "", "\"" + program.Exe + "\" \"%1\"");
-    write(appPaths, "", program.Exe);
+    // The 64-bit classes, and those a 32-bit setup writes.
+    for (const std::string classes : {"Software\\Classes\\", "Software\\Classes\\Wow6432Node\\"}) {
+        SCOPED_TRACE(classes);
+        TempFolder temp("types");
+        TestProgram program("Qmtype", temp / "done.txt");
+        const std::string tag = UniqueName("qmt");
+        const std::string progId = "Qm" + tag + ".Document";
+        const std::string ownExt = classes + "." + tag, sharedExt = classes + "." + tag + "s";
+        const std::string otherProgId = "QmOther" + tag + ".Document";
+        const std::string exeName = ExtractFileName(program.Exe);
+        const std::string appPaths = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\" + exeName;
+        const std::string applications = classes + "Applications\\" + exeName;
+        const auto write = [](const std::string& key, const std::string& name, const std::string& value) {
+            RegKey k;
+            ASSERT_EQ(k.Create(HKEY_CURRENT_USER, key), ERROR_SUCCESS) << key;
+            k.WriteString(name, value);
+        };
+        write(classes + progId + "\\shell\\open\\command", "", "\"" + program.Exe + "\" \"%1\"");
+        write(ownExt, "", progId);
+        write(ownExt + "\\OpenWithProgids", progId, "");
+        write(sharedExt, "", otherProgId);
+        write(sharedExt + "\\OpenWithProgids", progId, "");
+        write(sharedExt + "\\OpenWithProgids", otherProgId, "");
+        write(classes + otherProgId + "\\shell\\open\\command", "", "\"C:\\Program Files\\Other\\other.exe\" \"%1\"");
+        write(applications + "\\shell\\open\\command", "", "\"" + program.Exe + "\" \"%1\"");
+        write(appPaths, "", program.Exe);
 
-    UnattendedUninstall u(temp);
-    u.session.WalkStandardFolders = false;
-    EXPECT_EQ(u.Run(program.Record()), UninstallOutcome::Completed);
+        UnattendedUninstall u(temp);
+        u.session.WalkStandardFolders = false;
+        EXPECT_EQ(u.Run(program.Record()), UninstallOutcome::Completed);
 
-    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, classes + progId));
-    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, ownExt));
-    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, applications));
-    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, appPaths));
-    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, sharedExt)) << "an extension it only joined";
-    EXPECT_FALSE(ValueExists(HKEY_CURRENT_USER, sharedExt + "\\OpenWithProgids", progId));
-    EXPECT_TRUE(ValueExists(HKEY_CURRENT_USER, sharedExt + "\\OpenWithProgids", otherProgId));
-    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, classes + otherProgId));
+        EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, classes + progId));
+        EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, ownExt));
+        EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, applications));
+        EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, appPaths));
+        EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, sharedExt)) << "an extension it only joined";
+        EXPECT_FALSE(ValueExists(HKEY_CURRENT_USER, sharedExt + "\\OpenWithProgids", progId));
+        EXPECT_TRUE(ValueExists(HKEY_CURRENT_USER, sharedExt + "\\OpenWithProgids", otherProgId));
+        EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, classes + otherProgId));
 
-    ASSERT_FALSE(u.session.Backup.IndexName.empty());
-    EXPECT_TRUE(RestoreBackup(u.setup.Store, u.session.Backup.IndexName, u.session.Backup.Folder).Complete());
-    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, classes + progId + "\\shell\\open\\command"));
-    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, appPaths));
-    EXPECT_TRUE(ValueExists(HKEY_CURRENT_USER, sharedExt + "\\OpenWithProgids", progId));
+        ASSERT_FALSE(u.session.Backup.IndexName.empty());
+        EXPECT_TRUE(RestoreBackup(u.setup.Store, u.session.Backup.IndexName, u.session.Backup.Folder).Complete());
+        EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, classes + progId + "\\shell\\open\\command"));
+        EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, appPaths));
+        EXPECT_TRUE(ValueExists(HKEY_CURRENT_USER, sharedExt + "\\OpenWithProgids", progId));
 
-    for (const std::string& key : {classes + progId, ownExt, sharedExt, classes + otherProgId, applications, appPaths})
-        DeleteTree(HKEY_CURRENT_USER, key);
+        for (const std::string& key : {classes + progId, ownExt, sharedExt, classes + otherProgId, applications, appPaths})
+            DeleteTree(HKEY_CURRENT_USER, key);
+    }
 }
 
 // A program whose InstallLocation is its maker's folder, shared with a running sibling: only its
