@@ -148,7 +148,7 @@ TUninstallItemData RecordOf(const DecoyMachine::Program& program) {
 
 }  // namespace
 
-TEST(DecoyMachine, EachProgramTakesExactlyItsOwnLeftoversAndTheBackupPutsThemBack) {
+TEST(WholeMachine, EachProgramTakesExactlyItsOwnLeftoversAndTheBackupPutsThemBack) {
     TempFolder temp("machine");
     DecoyMachine m;
     const std::string pf = ProgramFilesFolder(), appData = SpecialFolderPath(CSIDL_APPDATA);
