@@ -315,7 +315,7 @@ void MainWindow::CreateSettingsPage(HWND p) {
         const int y = 168 + i * 52;
         *modes[i].button = Button(p, modes[i].caption, 24, y, W - 50, 20, BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP : 0));
         SendMessageA(*modes[i].button, WM_SETFONT, reinterpret_cast<WPARAM>(UiBoldFont()), FALSE);
-        Label(p, modes[i].description, 42, y + 22, W - 70, 34);
+        Label(p, modes[i].description, 42, y + 21, W - 70, 30);
     }
     SetChecked(radioLight, true);
     chkReview = Button(p, "Let me review what will be removed", 24, 334, W - 50, 20, BS_AUTOCHECKBOX | WS_GROUP);

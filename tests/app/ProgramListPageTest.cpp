@@ -259,8 +259,8 @@ TEST(ProgramListPage, TabOrderRunsDownEachPage) {
         {&MainWindow::btnProgramsClick, {ui->editFilter, ui->UninstallList, ui->btnUninstallProgram, ui->btnDeleteProgram}},
         {&MainWindow::btnBackupsClick, {ui->Backups, ui->btnDeleteBackup, ui->btnRestoreBackup}},
         {&MainWindow::btnSettingsClick,
-         {ui->chkAutoUpdate, ui->chkShowSystem, ui->radioLight, ui->chkReview, ui->chkRegBackup, ui->editDir, ui->btnBrowseDir,
-          ui->btnBackupNow, ui->btnRestoreNow}},
+         {ui->chkAutoUpdate, ui->chkShowSystem, ui->radioLight, ui->chkReview, ui->chkQuietUninstall, ui->chkRegBackup,
+          ui->editDir, ui->btnBrowseDir, ui->btnBackupNow, ui->btnRestoreNow}},
     };
     for (const auto& page : pages) {
         (form.*page.show)();
