@@ -44,7 +44,7 @@ struct RealSetup {
     const char* Program;        // also its executable's name, and the file type's in lower case
     const char* Sibling;
     const char* EntrySuffix;    // the Uninstall entry's key is the program's name and this
-    bool UninstallerTakesShortcutAndProgId;   // Inno Setup's takes what [Icons] and uninsdeletekey made
+    bool UninstallerTakesShortcut;   // Inno Setup's takes what [Icons] made
 };
 
 const RealSetup kSetups[] = {
@@ -145,9 +145,8 @@ protected:
         const Installed& program = installed.program;
         uninstallersOwn = {program.Folder(), program.MachineKey(), program.Entry()};
         leftovers = {program.Settings(), program.UserKey()};
-        fileTypeLeftovers = {program.FileType()};
-        (s.UninstallerTakesShortcutAndProgId ? uninstallersOwn : leftovers).push_back(program.Shortcut());
-        (s.UninstallerTakesShortcutAndProgId ? uninstallersOwn : fileTypeLeftovers).push_back(program.ProgId());
+        fileTypeLeftovers = {program.FileType(), program.ProgId()};
+        (s.UninstallerTakesShortcut ? uninstallersOwn : leftovers).push_back(program.Shortcut());
         before = MachineSnapshot::Take(skipped);
         for (const auto* items : {&uninstallersOwn, &leftovers, &fileTypeLeftovers})
             for (const std::string& item : *items) ASSERT_TRUE(Present(before, item)) << "the setup did not make " << item;
