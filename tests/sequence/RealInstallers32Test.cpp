@@ -73,17 +73,23 @@ struct Installed {
     }
     std::string MachineKey() const { return KeyItem(HKEY_LOCAL_MACHINE, kWow + s.Maker + "\\" + Name); }
     std::string UserKey() const { return KeyItem(HKEY_CURRENT_USER, std::string("Software\\") + s.Maker + "\\" + Name); }
-    // Wine keeps the 32-bit view's classes apart from the 64-bit ones, under WOW6432Node.
-    std::string FileTypeClass() const { return "Classes\\." + AsciiLowerCase(Name); }
-    std::string ProgIdClass() const { return "Classes\\" + Name + ".Document"; }
-    std::string FileType() const { return KeyItem(HKEY_LOCAL_MACHINE, kWow + FileTypeClass()); }
-    std::string ProgId() const { return KeyItem(HKEY_LOCAL_MACHINE, kWow + ProgIdClass()); }
+    // The file type and ProgID a 32-bit setup writes lie in the 32-bit view's classes,
+    // Software\Classes\Wow6432Node, which Wine also shows as Software\Wow6432Node\Classes: the
+    // snapshot holds each key under both names.
+    std::vector<std::string> FileTypeKeys() const { return {"." + AsciiLowerCase(Name), Name + ".Document"}; }
+    std::vector<std::string> FileType() const {
+        std::vector<std::string> items;
+        for (const std::string& key : FileTypeKeys())
+            for (const char* classes : {"Software\\Classes\\Wow6432Node\\", "Software\\Wow6432Node\\Classes\\"})
+                items.push_back(KeyItem(HKEY_LOCAL_MACHINE, classes + key));
+        return items;
+    }
 
     // Whatever the setups left is taken away after the test.
     void Remove() const {
         DeleteFileA(Shortcut().c_str());
-        for (const std::string& key : {std::string(kUninstallKey) + "\\" + EntryName(), "Software\\" + FileTypeClass(), "Software\\" + ProgIdClass()})
-            DeleteTree(HKEY_LOCAL_MACHINE, key, KEY_WOW64_32KEY);
+        DeleteTree(HKEY_LOCAL_MACHINE, std::string(kUninstallKey) + "\\" + EntryName(), KEY_WOW64_32KEY);
+        for (const std::string& key : FileTypeKeys()) DeleteTree(HKEY_LOCAL_MACHINE, "Software\\Classes\\Wow6432Node\\" + key);
     }
 };
 
@@ -144,11 +150,11 @@ protected:
 
         const Installed& program = installed.program;
         uninstallersOwn = {program.Folder(), program.MachineKey(), program.Entry()};
-        leftovers = {program.Settings(), program.UserKey()};
-        fileTypeLeftovers = {program.FileType(), program.ProgId()};
+        leftovers = program.FileType();
+        leftovers.insert(leftovers.end(), {program.Settings(), program.UserKey()});
         (s.UninstallerTakesShortcut ? uninstallersOwn : leftovers).push_back(program.Shortcut());
         before = MachineSnapshot::Take(skipped);
-        for (const auto* items : {&uninstallersOwn, &leftovers, &fileTypeLeftovers})
+        for (const auto* items : {&uninstallersOwn, &leftovers})
             for (const std::string& item : *items) ASSERT_TRUE(Present(before, item)) << "the setup did not make " << item;
         ASSERT_TRUE(Present(before, installed.sibling.Folder()) && Present(before, installed.sibling.Entry()));
 
@@ -156,19 +162,11 @@ protected:
         changes = Compare(before, MachineSnapshot::Take(skipped));
     }
 
-    void ExpectGone(const std::vector<std::string>& items) {
-        for (const std::string& item : items) {
-            bool gone = false;
-            for (const std::string& removed : changes.Removed) gone = gone || AsciiSameText(removed, item);
-            EXPECT_TRUE(gone) << "left behind: " << item << ReportText(u.session.Report);
-        }
-    }
-
     const InstalledMaker installed{{GetParam(), GetParam().Program}, {GetParam(), GetParam().Sibling}};
     TempFolder temp{"wow"};
     const std::vector<std::string> skipped = {temp.Path()};
     UnattendedUninstall u{temp};
-    std::vector<std::string> uninstallersOwn, leftovers, fileTypeLeftovers;
+    std::vector<std::string> uninstallersOwn, leftovers;
     MachineSnapshot before;
     SnapshotChanges changes;
 };
@@ -179,10 +177,13 @@ TEST_P(RealSetups32, ProgramGoesWithItsOwnLeftoversWhileItsSiblingInTheSameMaker
     ASSERT_NO_FATAL_FAILURE(InstallAndUninstall());
     EXPECT_TRUE(AddedOrChanged(changes).empty()) << changes.Text();
     for (const std::string& removed : changes.Removed)
-        EXPECT_TRUE(CoveredByAny(uninstallersOwn, removed) || CoveredByAny(leftovers, removed) ||
-                    CoveredByAny(fileTypeLeftovers, removed))
+        EXPECT_TRUE(CoveredByAny(uninstallersOwn, removed) || CoveredByAny(leftovers, removed))
             << "removed, but not the program's: " << removed;
-    ExpectGone(leftovers);
+    for (const std::string& leftover : leftovers) {
+        bool gone = false;
+        for (const std::string& removed : changes.Removed) gone = gone || AsciiSameText(removed, leftover);
+        EXPECT_TRUE(gone) << "left behind: " << leftover << ReportText(u.session.Report);
+    }
 
     // The backup brings back, byte for byte, all that went after the uninstaller.
     ASSERT_FALSE(u.session.Backup.IndexName.empty());
@@ -191,15 +192,6 @@ TEST_P(RealSetups32, ProgramGoesWithItsOwnLeftoversWhileItsSiblingInTheSameMaker
     EXPECT_TRUE(AddedOrChanged(restored).empty()) << "after the restore:\n" << restored.Text();
     for (const std::string& missing : restored.Removed)
         EXPECT_TRUE(CoveredByAny(uninstallersOwn, missing)) << "not restored: " << missing;
-}
-
-// Disabled until file types are looked for in the 32-bit registry view as well: the search for
-// ProgIDs whose open command runs the program reads Software\Classes of the 64-bit view only, so
-// the keys a 32-bit setup wrote (under Wine in HKLM\Software\Wow6432Node\Classes) are found by
-// their name alone and refused as weak evidence.
-TEST_P(RealSetups32, DISABLED_ProgramsFileTypeInThe32BitViewGoes) {
-    ASSERT_NO_FATAL_FAILURE(InstallAndUninstall());
-    ExpectGone(fileTypeLeftovers);
 }
 
 INSTANTIATE_TEST_SUITE_P(RealInstallers32, RealSetups32, ::testing::ValuesIn(kSetups),
