@@ -8,6 +8,15 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
 
+# A prefix made while 32-bit Wine could not run has an empty syswow64, and 32-bit setups fail in
+# it. It holds only what tests make and take away again, so it is made anew; only a prefix this
+# script sealed (it has the marker) is ever removed.
+marker="$WINEPREFIX/.quelmar-sealed"
+if [ -f "$marker" ] && quelmar_runs_32bit && [ -z "$(ls -A "$WINEPREFIX/drive_c/windows/syswow64" 2>/dev/null)" ]; then
+  echo "prefix.sh: $WINEPREFIX lacks the 32-bit Windows folder; making it anew" >&2
+  rm -rf --one-file-system "$WINEPREFIX"
+fi
+
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   mkdir -p "$WINEPREFIX"
   # Seal the drives before Wine ever starts a program in the prefix.
@@ -40,7 +49,6 @@ seal_profile() {
 seal_drives
 seal_profile
 
-marker="$WINEPREFIX/.quelmar-sealed"
 if [ ! -f "$marker" ]; then
   reg() { "$WINE" reg add "$@" /f >/dev/null 2>&1; }
   reg 'HKCU\Software\Wine\WineBrowser' /v Browsers /t REG_SZ /d ''

@@ -9,6 +9,7 @@ packages=(
   zlib1g-dev                   # the host's zlib, for the native build of the ZIP code
   zip unzip python3            # other ZIP tools, for the interoperability test and benchmark
   wine wine64                  # runs and tests the .exe
+  wine32:i386                  # runs the 32-bit installers and uninstallers of the tests
   xvfb xauth x11-utils         # a private X display for windows and screenshots; xwininfo
   imagemagick                  # screenshots (import)
   cmake ninja-build            # build
@@ -22,6 +23,12 @@ packages=(
   g++
 )
 
+# wine32 is an i386 package: dpkg must know the architecture before apt can find it (the update
+# below runs then, as wine32 is missing).
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  dpkg --add-architecture i386
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -31,6 +38,9 @@ if ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/
   v=$(clang --version 2>/dev/null | sed -n 's/.*version \([0-9]*\).*/\1/p' | head -1)
   missing+=("libclang-rt-${v:-14}-dev")
 fi
+
+# npm fetches the Inno Setup compiler; a Node.js that brings its own npm is kept.
+command -v npm >/dev/null 2>&1 || missing+=(npm)
 
 if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive

@@ -8,12 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 
 #include "engine/UninstallSequence.h"
 #include "engine/UninstallerCommand.h"
 #include "inventory/ProgramEntries.h"
+#include "support/RealInstaller.h"
 #include "support/RecordingView.h"
 #include "support/TestProgram.h"
 #include "support/TestSupport.h"
@@ -27,25 +27,6 @@ using namespace quelmar::test;
 namespace {
 
 constexpr const char* kWixCode = "{6B1F2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D}";
-
-DWORD RunWaited(const std::string& commandLine) {
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    std::string line = commandLine;
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return DWORD(-1);
-    UniqueHandle process(pi.hProcess), thread(pi.hThread);
-    if (WaitForSingleObject(process.Get(), 120000) != WAIT_OBJECT_0) return DWORD(-2);
-    DWORD code = 0;
-    GetExitCodeProcess(process.Get(), &code);
-    return code;
-}
-
-std::optional<TUninstallItemData> Listed(const std::string& displayName) {
-    for (const ProgramRow& row : ReadProgramEntries().Rows)
-        if (row.Caption == displayName) return row.Record;
-    return std::nullopt;
-}
 
 bool ProcessRunning(const char* exeName) {
     UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));

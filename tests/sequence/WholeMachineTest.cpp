@@ -33,8 +33,6 @@ const std::string kSharedDlls = "Software\\Microsoft\\Windows\\CurrentVersion\\S
 const std::string kAppPaths = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths";
 const std::string kRun = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
-std::string RootName(HKEY root) { return root == HKEY_CURRENT_USER ? "HKCU" : "HKLM"; }
-
 // What the machine holds, in the snapshot's spelling, and what the test made, to take it away.
 class DecoyMachine {
 public:
@@ -120,24 +118,6 @@ private:
     std::vector<std::pair<HKEY, std::string>> keys_;
     std::vector<std::pair<std::pair<HKEY, std::string>, std::string>> values_;
 };
-
-std::string KeyItem(HKEY root, const std::string& path) { return RootName(root) + "\\" + path; }
-std::string ValueItem(HKEY root, const std::string& path, const std::string& name) {
-    return KeyItem(root, path) + "|" + name;
-}
-
-// `item` is `leftover` or lies below it (a folder's files, a key's subkeys and values).
-bool Covers(const std::string& leftover, const std::string& item) {
-    return AsciiSameText(item, leftover) || AsciiStartsWithText(item, leftover + "\\") ||
-           (leftover.find('|') == std::string::npos && leftover.rfind("HK", 0) == 0 &&
-            AsciiStartsWithText(item, leftover + "|"));
-}
-
-std::string ReportText(const UninstallReport& report) {
-    std::string text = "\nThe uninstall's report:\n";
-    for (const ReportItem& item : report.Items) text += "  " + ReportItemLine(item) + "\n";
-    return text;
-}
 
 TUninstallItemData RecordOf(const DecoyMachine::Program& program) {
     for (const TUninstallItemData& record : ReadProgramRecords())

@@ -160,4 +160,18 @@ std::string SnapshotChanges::Text() const {
     return text;
 }
 
+std::string KeyItem(HKEY root, const std::string& path) {
+    return std::string(root == HKEY_CURRENT_USER ? "HKCU" : "HKLM") + "\\" + path;
+}
+
+std::string ValueItem(HKEY root, const std::string& path, const std::string& name) {
+    return KeyItem(root, path) + "|" + name;
+}
+
+bool Covers(const std::string& leftover, const std::string& item) {
+    return AsciiSameText(item, leftover) || AsciiStartsWithText(item, leftover + "\\") ||
+           (leftover.find('|') == std::string::npos && leftover.rfind("HK", 0) == 0 &&
+            AsciiStartsWithText(item, leftover + "|"));
+}
+
 }  // namespace quelmar::test

@@ -4,6 +4,8 @@
 // change whatever a test does (this build's own files, the temporary folders, the keys Wine
 // rewrites by itself) are left out by name.
 #pragma once
+#include <windows.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -26,5 +28,12 @@ struct SnapshotChanges {
 };
 
 SnapshotChanges Compare(const MachineSnapshot& before, const MachineSnapshot& after);
+
+// The snapshot's spelling of a key of HKLM or HKCU ("HKLM\Software\X") and of a value
+// ("HKLM\Software\X|Name").
+std::string KeyItem(HKEY root, const std::string& path);
+std::string ValueItem(HKEY root, const std::string& path, const std::string& name);
+// `item` is `leftover` or lies below it (a folder's files, a key's subkeys and values).
+bool Covers(const std::string& leftover, const std::string& item);
 
 }  // namespace quelmar::test

@@ -1,6 +1,9 @@
 // UnattendedUninstall.h — an uninstall as a script runs it: confirmed, no review, no restore
 // point, with a backup store of the test's own.
 #pragma once
+#include <string>
+
+#include "engine/UninstallReport.h"
 #include "engine/UninstallSequence.h"
 #include "support/RecordingView.h"
 #include "support/TestSupport.h"
@@ -19,5 +22,12 @@ struct UnattendedUninstall {
     UninstallSession session;
     UninstallSetup setup;
 };
+
+// The uninstall's report, for a failure message.
+inline std::string ReportText(const UninstallReport& report) {
+    std::string text = "\nThe uninstall's report:\n";
+    for (const ReportItem& item : report.Items) text += "  " + ReportItemLine(item) + "\n";
+    return text;
+}
 
 }  // namespace quelmar::test
