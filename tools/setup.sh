@@ -9,7 +9,6 @@ packages=(
   zlib1g-dev                   # the host's zlib, for the native build of the ZIP code
   zip unzip python3            # other ZIP tools, for the interoperability test and benchmark
   wine wine64                  # runs and tests the .exe
-  wine32:i386                  # runs the 32-bit installers and uninstallers of the tests
   xvfb xauth x11-utils         # a private X display for windows and screenshots; xwininfo
   imagemagick                  # screenshots (import)
   cmake ninja-build            # build
@@ -22,12 +21,6 @@ packages=(
   openssl osslsigncode         # test certificates and the signed installers of the update tests
   g++
 )
-
-# wine32 is an i386 package: dpkg must know the architecture before apt can find it (the update
-# below runs then, as wine32 is missing).
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-  dpkg --add-architecture i386
-fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -46,4 +39,21 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# 32-bit Wine runs the 32-bit setups and uninstallers of the tests. It is an i386 package (dpkg
+# must know the architecture first) of about 900 MB with its libraries, and some kernels run no
+# 32-bit program at all: where it cannot be installed, or the disk is short, the rest is built and
+# tested and the cases of 32-bit setups are skipped.
+if ! dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q 'install ok installed'; then
+  free_kb=$(df --output=avail -k / | tail -1)
+  added=0
+  if [ "$free_kb" -lt 3000000 ]; then
+    echo "setup.sh: less than 3 GB free; 32-bit Wine is not installed and 32-bit setups are not tested" >&2
+  elif ! { dpkg --print-foreign-architectures | grep -qx i386 || { dpkg --add-architecture i386 && added=1; }; } ||
+       ! apt-get update -qq || ! DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends wine32:i386; then
+    echo "setup.sh: 32-bit Wine could not be installed; 32-bit setups are not tested" >&2
+    # An architecture whose package lists cannot be had would fail every later update.
+    if [ "$added" = 1 ]; then dpkg --remove-architecture i386 2>/dev/null || true; fi
+  fi
 fi

@@ -50,10 +50,24 @@ RegFinding AsCurrentUser(const RegFinding& f, const std::string& sid) {
     return f.IsValue ? RegFinding::Value(HKEY_CURRENT_USER, path, f.ValueName) : RegFinding::Key(HKEY_CURRENT_USER, path);
 }
 
-void DropUserHiveTwins(RegFindingList& list, const std::string& sid) {
+// Software\Wow6432Node\Classes is a link to Software\Classes\Wow6432Node (the classes of 32-bit
+// programs): one key under two names.
+RegFinding AsClassesWow6432Node(const RegFinding& f) {
+    const std::string link = "Software\\Wow6432Node\\Classes\\";
+    if (!AsciiStartsWithText(f.KeyPath, link)) return f;
+    const std::string path = "Software\\Classes\\Wow6432Node\\" + f.KeyPath.substr(link.size());
+    return f.IsValue ? RegFinding::Value(f.Root, path, f.ValueName) : RegFinding::Key(f.Root, path);
+}
+
+void DropTwins(RegFindingList& list, const std::string& sid) {
     for (size_t i = list.Count(); i-- > 0;) {
         const RegFinding twin = AsCurrentUser(list[i], sid);
-        if (twin.Root != list[i].Root && list.Contains(twin.Text)) list.Delete(i);
+        if (twin.Root != list[i].Root && list.Contains(twin.Text)) {
+            list.Delete(i);
+            continue;
+        }
+        const RegFinding same = AsClassesWow6432Node(list[i]);
+        if (same.KeyPath != list[i].KeyPath && list.Contains(same.Text)) list.Delete(i);
     }
 }
 
@@ -63,8 +77,8 @@ void DropRepeatedFindings(StringList& files, const StringList& shortcuts, RegFin
     for (const std::string& shortcut : shortcuts)
         if (const ptrdiff_t at = files.IndexOf(shortcut); at >= 0) files.Delete(size_t(at));
     const std::string sid = CurrentUserSidText();
-    DropUserHiveTwins(keys, sid);
-    DropUserHiveTwins(values, sid);
+    DropTwins(keys, sid);
+    DropTwins(values, sid);
 }
 
 void RemoveNestedFindings(RegFindingList& values, const RegFindingList& keys) {

@@ -17,7 +17,8 @@ void RemoveNestedFindings(RegFindingList& values, const RegFindingList& keys);
 
 // One finding once: a file that is also a found shortcut is the shortcut; a key or value found
 // under HKEY_USERS\<the current user's SID> (or its "_Classes" hive) that was also found under
-// HKEY_CURRENT_USER (its Software\Classes) is the latter.
+// HKEY_CURRENT_USER (its Software\Classes) is the latter; one found under Software\Wow6432Node\Classes
+// that was also found under Software\Classes\Wow6432Node (the same key) is the latter.
 void DropRepeatedFindings(StringList& files, const StringList& shortcuts, RegFindingList& keys, RegFindingList& values);
 
 // The current user's SID as text ("S-1-5-21-..."); "" when it cannot be read.

@@ -30,8 +30,8 @@ TEST(FindingPruning, ValuesInsideAFoundKeyGoWithItByTheirParts) {
     EXPECT_EQ(keys.Count(), 1u);
 }
 
-// A shortcut found as a file too, and the current user's keys found through HKEY_USERS as well,
-// are each one finding.
+// A shortcut found as a file too, the current user's keys found through HKEY_USERS as well, and a
+// 32-bit class found through Software\Wow6432Node\Classes as well, are each one finding.
 TEST(FindingPruning, OneFindingOnce) {
     const std::string sid = CurrentUserSidText();
     ASSERT_EQ(sid.rfind("S-1-5-", 0), 0u) << sid;
@@ -46,6 +46,10 @@ TEST(FindingPruning, OneFindingOnce) {
     keys.AddKey(HKEY_CURRENT_USER, "Software\\Classes\\Acme.Document");
     keys.AddKey(HKEY_USERS, "S-1-5-21-1-2-3-1001\\Software\\Acme");   // another user's: a finding of its own
     keys.AddKey(HKEY_USERS, sid + "\\Software\\OnlyHere");             // not found under HKCU: kept
+    // The 32-bit classes, through the link and through the key itself.
+    keys.AddKey(HKEY_LOCAL_MACHINE, "Software\\Wow6432Node\\Classes\\Acme.Document");
+    keys.AddKey(HKEY_LOCAL_MACHINE, "Software\\Classes\\Wow6432Node\\Acme.Document");
+    keys.AddKey(HKEY_LOCAL_MACHINE, "Software\\Wow6432Node\\Classes\\.acme");   // found once: kept
     values.AddValue(HKEY_CURRENT_USER, "Software\\Run", "Acme");
     values.AddValue(HKEY_USERS, sid + "\\Software\\Run", "Acme");
     DropRepeatedFindings(files, shortcuts, keys, values);
@@ -54,7 +58,9 @@ TEST(FindingPruning, OneFindingOnce) {
     std::vector<std::string> kept = keys.Texts(), expected = {"HKEY_CURRENT_USER\\Software\\Acme",
                                                               "HKEY_CURRENT_USER\\Software\\Classes\\Acme.Document",
                                                               "HKEY_USERS\\S-1-5-21-1-2-3-1001\\Software\\Acme",
-                                                              "HKEY_USERS\\" + sid + "\\Software\\OnlyHere"};
+                                                              "HKEY_USERS\\" + sid + "\\Software\\OnlyHere",
+                                                              "HKEY_LOCAL_MACHINE\\Software\\Classes\\Wow6432Node\\Acme.Document",
+                                                              "HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Classes\\.acme"};
     std::sort(kept.begin(), kept.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(kept, expected);
