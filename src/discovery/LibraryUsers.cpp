@@ -7,7 +7,6 @@
 #include "base/AsciiText.h"
 #include "base/PathText.h"
 #include "discovery/FindingEvidence.h"
-#include "discovery/LoaderSearchOrder.h"
 #include "discovery/PEFile.h"
 #include "win/EnvironmentText.h"
 #include "win/FileAttributes.h"
@@ -59,10 +58,14 @@ DWORD SharedDllCount(const std::string& library) {
 
 }  // namespace
 
-std::string LocateImportedLibrary(const std::string& module, const std::string& importer, bool importerIs64) {
-    const LoaderFolders folders{importerIs64 ? SystemFolder() : SystemFolder32(), WindowsFolder(),
-                                GetEnvironmentText("PATH")};
-    for (const std::string& candidate : LoaderCandidates(module, ExtractFilePath(importer), folders))
+LoaderSearch LoaderSearch::Current() {
+    const std::string windows = WindowsFolder(), path = GetEnvironmentText("PATH");
+    return {{SystemFolder(), windows, path}, {SystemFolder32(), windows, path}};
+}
+
+std::string LoaderSearch::Locate(const std::string& module, const std::string& importer, bool importerIs64) const {
+    for (const std::string& candidate :
+         LoaderCandidates(module, ExtractFilePath(importer), importerIs64 ? Folders64 : Folders32))
         if (IsExistingFile(candidate)) return candidate;
     return {};
 }
@@ -81,7 +84,7 @@ void LibraryUsers::ReadOtherImages() {
 }
 
 std::string LibraryUsers::WhyKept(const std::string& library) {
-    const std::string windows = WindowsFolder();
+    const std::string& windows = loader_.Folders64.WindowsFolder;
     if (!windows.empty() && PathIsInside(library, windows)) return "a library in the system folders";
     if (const DWORD count = SharedDllCount(library); count > 1)
         return "SharedDLLs counts " + std::to_string(count) + " programs using it";
@@ -90,7 +93,7 @@ std::string LibraryUsers::WhyKept(const std::string& library) {
     for (const Image& image : images_) {
         for (const std::string& module : image.Modules) {
             if (module != name) continue;
-            if (AsciiSameText(LocateImportedLibrary(module, image.Path, image.Is64), library))
+            if (AsciiSameText(loader_.Locate(module, image.Path, image.Is64), library))
                 return ExtractFileName(image.Path) + " of another program loads it";
         }
     }

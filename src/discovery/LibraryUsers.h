@@ -7,19 +7,27 @@
 #include <vector>
 
 #include "base/StringList.h"
+#include "discovery/LoaderSearchOrder.h"
 
 namespace quelmar {
 
-// The file the loader would load for `module` imported by the executable at `importer` (64-bit
-// or not), searched in the loader's order; "" when there is none.
-std::string LocateImportedLibrary(const std::string& module, const std::string& importer, bool importerIs64);
+// The folders the loader searches for executables of both widths, read once from the system.
+struct LoaderSearch {
+    LoaderFolders Folders64, Folders32;
+    static LoaderSearch Current();
+
+    // The file the loader would load for `module` imported by the executable at `importer`
+    // (64-bit or not), searched in the loader's order; "" when there is none.
+    std::string Locate(const std::string& module, const std::string& importer, bool importerIs64) const;
+};
 
 // Why `library` must stay, or "" when nothing that stays needs it. `otherFolders` are the other
 // listed programs' folders: their executables (the folder and its subfolders two levels down)
 // are read for their imports, each resolved from where it lies.
 class LibraryUsers {
 public:
-    explicit LibraryUsers(std::vector<std::string> otherFolders) : otherFolders_(std::move(otherFolders)) {}
+    explicit LibraryUsers(std::vector<std::string> otherFolders)
+        : otherFolders_(std::move(otherFolders)), loader_(LoaderSearch::Current()) {}
 
     std::string WhyKept(const std::string& library);
 
@@ -32,6 +40,7 @@ private:
     void ReadOtherImages();
 
     std::vector<std::string> otherFolders_;
+    LoaderSearch loader_;
     std::vector<Image> images_;
     bool read_ = false;
 };

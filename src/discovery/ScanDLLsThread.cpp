@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "base/AsciiText.h"
-#include "discovery/LibraryUsers.h"
 #include "discovery/PEFile.h"
 #include "system/VersionInfo.h"
 #include "win/MainThreadCall.h"
@@ -34,7 +33,7 @@ std::string FullPath(const std::string& path) {
 }  // namespace
 
 TScanDLLsThread::TScanDLLsThread(const StringList& files, StringList& libraries, ScanContext context)
-    : files_(files), libraries_(libraries), context_(std::move(context)) {}
+    : files_(files), libraries_(libraries), context_(std::move(context)), loader_(LoaderSearch::Current()) {}
 
 TScanDLLsThread::~TScanDLLsThread() { WaitForExecute(); }
 
@@ -54,7 +53,6 @@ void TScanDLLsThread::ShowStatus(const std::string& text) {
     if (context_.ShowStatus) RunOnMainThread(context_.ShowStatus);
 }
 
-
 void TScanDLLsThread::AnalyzeExecutable(const std::string& path) {
     if (Cancelled()) return;
     try {
@@ -72,7 +70,7 @@ void TScanDLLsThread::AnalyzeExecutable(const std::string& path) {
             // A process loads a module name once: what a library imports back is the copy
             // already loaded, which also ends the analysis of libraries that import each other.
             if (!loadedNames_.insert(AsciiLowerCase(module)).second) continue;
-            const std::string found = LocateImportedLibrary(module, path, is64);
+            const std::string found = loader_.Locate(module, path, is64);
             if (found.empty()) continue;
             const std::string library = FullPath(found);
             if (!seen_.insert(AsciiLowerCase(library)).second) continue;

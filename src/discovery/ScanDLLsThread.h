@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "base/StringList.h"
+#include "discovery/LibraryUsers.h"
 #include "discovery/ScanContext.h"
 #include "win/WorkerThread.h"
 
@@ -37,6 +38,7 @@ private:
     ScanContext context_;
     std::unordered_set<std::string> seen_;          // every library located so far, ASCII letters lowered
     std::unordered_set<std::string> loadedNames_;   // module names the current executable loads
+    LoaderSearch loader_;                           // read when the thread is made
 };
 
 }  // namespace quelmar

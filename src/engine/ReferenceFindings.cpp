@@ -24,6 +24,7 @@ struct PathNamedKey {
     HKEY Root;
     const char* Path;
     const char* What;   // for the evidence: "its <What> value names heron.exe"
+    bool Counted = false;   // the data is a use count: above 1, another program registered the file
 };
 const PathNamedKey kPathNamedKeys[] = {
     {HKEY_CURRENT_USER, "Software\\Classes\\Local Settings\\Software\\Microsoft\\Windows\\Shell\\MuiCache", "MUICache"},
@@ -33,8 +34,8 @@ const PathNamedKey kPathNamedKeys[] = {
      "compatibility record"},
     {HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\Layers", "compatibility mode"},
     {HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\Installer\\Folders", "installer folder"},
-    {HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs", "SharedDLLs"},
-    {HKEY_LOCAL_MACHINE, "Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs", "SharedDLLs"},
+    {HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs", "SharedDLLs", true},
+    {HKEY_LOCAL_MACHINE, "Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs", "SharedDLLs", true},
 };
 
 // Keys whose values start programs: a value whose command runs one of the program's files.
@@ -134,7 +135,7 @@ private:
             for (const std::string& name : names) {
                 if (!Owns(name)) continue;
                 DWORD count = 0;
-                if (AsciiSameText(shared.What, "SharedDLLs") && key.ReadDword(name, count) && count > 1) continue;
+                if (shared.Counted && key.ReadDword(name, count) && count > 1) continue;
                 AddValue(root, shared.Path, name,
                          std::string("its ") + shared.What + " value names " + ExtractFileName(name));
             }

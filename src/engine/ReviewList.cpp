@@ -5,7 +5,6 @@
 #include "discovery/ShellLink.h"
 #include "engine/UninstallSession.h"
 #include "win/RegKey.h"
-#include "win/ShellFolders.h"
 
 namespace quelmar {
 

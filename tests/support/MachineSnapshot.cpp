@@ -6,6 +6,7 @@
 #include <map>
 
 #include "base/AsciiText.h"
+#include "support/Snapshots.h"
 #include "win/RegKey.h"
 #include "win/ShellFolders.h"
 #include "win/WideText.h"
@@ -78,20 +79,15 @@ public:
     }
 
     void Key(HKEY root, const std::string& rootName, const std::string& path) {
-        RegKey key;
-        if (key.Open(root, path, KEY_READ | KEY_WOW64_64KEY) != ERROR_SUCCESS) return;
         const std::string shown = rootName + (path.empty() ? "" : "\\" + path);
         if (SkippedKey(shown)) return;
+        RegKey key;
+        if (key.Open(root, path, KEY_READ | KEY_WOW64_64KEY) != ERROR_SUCCESS) return;
         snapshot_.Items[shown] = "<key>";
-        std::vector<std::string> names, subKeys;
-        key.ValueNames(names);
-        key.SubKeyNames(subKeys);
-        for (const std::string& name : names) {
-            DWORD type = 0;
-            std::vector<uint8_t> data;
-            key.ReadRaw(name, type, data);
-            snapshot_.Items[shown + "|" + name] = std::to_string(type) + ":" + std::to_string(Fnv(data.data(), data.size()));
-        }
+        const std::vector<std::string> subKeys = ReadKeyValues(
+            key, [&](const std::string& name, DWORD type, const std::vector<uint8_t>& data) {
+                snapshot_.Items[shown + "|" + name] = std::to_string(type) + ":" + std::to_string(Fnv(data.data(), data.size()));
+            });
         for (const std::string& sub : subKeys) Key(root, rootName, path.empty() ? sub : path + "\\" + sub);
     }
 

@@ -32,15 +32,10 @@ void SnapshotKeyInto(HKEY root, const std::string& path, const std::string& rel,
     RegKey key;
     if (key.Open(root, path, KEY_READ) != ERROR_SUCCESS) return;
     auto& values = out[rel];
-    std::vector<std::string> names, subKeys;
-    key.ValueNames(names);
-    key.SubKeyNames(subKeys);
-    for (const std::string& name : names) {
-        DWORD type = 0;
-        std::vector<uint8_t> data;
-        key.ReadRaw(name, type, data);
-        values[name] = std::to_string(type) + ":" + std::string(data.begin(), data.end());
-    }
+    const std::vector<std::string> subKeys =
+        ReadKeyValues(key, [&](const std::string& name, DWORD type, const std::vector<uint8_t>& data) {
+            values[name] = std::to_string(type) + ":" + std::string(data.begin(), data.end());
+        });
     for (const std::string& sub : subKeys) SnapshotKeyInto(root, path + "\\" + sub, rel + "\\" + sub, out);
 }
 
@@ -61,6 +56,19 @@ FolderTree SnapshotFolder(const std::string& folder) {
     FolderTree tree;
     SnapshotFolderInto(folder, "", tree);
     return tree;
+}
+
+std::vector<std::string> ReadKeyValues(const RegKey& key, const ValueUse& use) {
+    std::vector<std::string> names, subKeys;
+    key.ValueNames(names);
+    key.SubKeyNames(subKeys);
+    for (const std::string& name : names) {
+        DWORD type = 0;
+        std::vector<uint8_t> data;
+        key.ReadRaw(name, type, data);
+        use(name, type, data);
+    }
+    return subKeys;
 }
 
 RegistryTree SnapshotKey(HKEY root, const std::string& path) {

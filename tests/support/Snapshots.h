@@ -3,10 +3,14 @@
 #pragma once
 #include <windows.h>
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "support/TestSupport.h"
+#include "win/RegKey.h"
 
 namespace quelmar::test {
 
@@ -20,5 +24,10 @@ FolderTree SnapshotFolder(const std::string& folder);
 // Key path below the start ("" for the start, "\Sub" below) -> value name -> "type:bytes".
 using RegistryTree = std::map<std::string, std::map<std::string, std::string>>;
 RegistryTree SnapshotKey(HKEY root, const std::string& path);
+
+// Calls `use` with every value of the open key (name, type, bytes) and returns the names of its
+// subkeys.
+using ValueUse = std::function<void(const std::string& name, DWORD type, const std::vector<uint8_t>& data)>;
+std::vector<std::string> ReadKeyValues(const RegKey& key, const ValueUse& use);
 
 }  // namespace quelmar::test
