@@ -40,8 +40,8 @@ namespace {
 
 constexpr UINT_PTR kStartTimer = 1;
 constexpr UINT WM_PRIVILEGE_NOTICE = WM_APP + 0x120;
-// The section of the form-state file is the name the window's form had; the file keeps it.
-constexpr const char* kFormSection = "TQuelmarMainForm";
+// Posted when a column's width has changed: the width is set once the header's tracking ends.
+constexpr UINT WM_SAVE_SETTINGS = WM_APP + 0x121;
 constexpr int kClientWidth = 810;
 constexpr int kClientHeight = 553;
 
@@ -85,10 +85,7 @@ LRESULT MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         case WM_SHOWWINDOW:
             if (wp) {
-                if (!settingsRestored_) {
-                    RestoreSettings();
-                    settingsRestored_ = true;
-                }
+                if (!settingsRestored_) RestoreSettings();
                 FormShow();
             }
             break;
@@ -105,18 +102,31 @@ LRESULT MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_TIMER:
             if (wp == kStartTimer) TimerTimer();
             return 0;
-        case WM_COMMAND:
-            if (clicks_.Dispatch(reinterpret_cast<HWND>(lp), HIWORD(wp))) return 0;
-            if (reinterpret_cast<HWND>(lp) == editFilter && editFilter && HIWORD(wp) == EN_CHANGE) {
+        case WM_COMMAND: {
+            const HWND from = reinterpret_cast<HWND>(lp);
+            const bool handled = clicks_.Dispatch(from, HIWORD(wp));
+            // A choice of the Settings page is kept as soon as it is made.
+            if (from && GetParent(from) == Pages[kSettingsPage] &&
+                (HIWORD(wp) == BN_CLICKED || (from == editDir && HIWORD(wp) == EN_KILLFOCUS)))
+                SaveSettings();
+            if (handled) return 0;
+            if (from == editFilter && editFilter && HIWORD(wp) == EN_CHANGE) {
                 editFilterChange();
                 return 0;
             }
             break;
+        }
         case WM_NOTIFY:
             return HandleNotify(reinterpret_cast<NMHDR*>(lp));
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORBTN:
             return HandleCtlColor(reinterpret_cast<HDC>(wp), reinterpret_cast<HWND>(lp));
+        case WM_SAVE_SETTINGS:
+            SaveSettings();
+            return 0;
+        case WM_FOLDER_SIZES:
+            ShowMeasuredSizes();
+            return 0;
         case WM_REGMONITOR_CHANGE:
             OnRegMonitorChange();
             return 0;
@@ -141,6 +151,11 @@ LRESULT MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT MainWindow::HandleNotify(NMHDR* h) {
+    // A column of the program list made wider or narrower is kept.
+    if (UninstallList && h->hwndFrom == ListView_GetHeader(UninstallList)) {
+        if (h->code == HDN_ENDTRACKA || h->code == HDN_ENDTRACKW) PostMessageA(Handle(), WM_SAVE_SETTINGS, 0, 0);
+        return 0;
+    }
     if (h->hwndFrom != UninstallList) return 0;
     switch (h->code) {
         case LVN_ITEMCHANGED:
@@ -245,40 +260,6 @@ void MainWindow::TimerTimer() {
     if (!IsExistingFolder(argument)) return;
     if (OnFolderUninstall) OnFolderUninstall(argument);
     else FolderUninstall(argument);
-}
-
-// --- Settings ---
-
-void MainWindow::RestoreSettings() {
-    const IniFile ini(kFormStateFile);
-    SetChecked(radioLight, ini.ReadBoolText(kFormSection, "radioLight_Checked", IsChecked(radioLight)));
-    SetChecked(radioOptimum, ini.ReadBoolText(kFormSection, "radioOptimum_Checked", IsChecked(radioOptimum)));
-    SetChecked(chkAutoUpdate, ini.ReadBoolText(kFormSection, "chkAutoUpdate_Checked", IsChecked(chkAutoUpdate)));
-    SetChecked(chkRegBackup, ini.ReadBoolText(kFormSection, "chkRegBackup_Checked", IsChecked(chkRegBackup)));
-    SetChecked(chkReview, ini.ReadBoolText(kFormSection, "chkReview_Checked", IsChecked(chkReview)));
-    SetChecked(chkQuietUninstall,
-               ini.ReadBoolText(kFormSection, "chkQuietUninstall_Checked", IsChecked(chkQuietUninstall)));
-    if (auto dir = ini.ReadString(kFormSection, "editDir_Text")) SetWindowTextString(editDir, *dir);
-    SetChecked(radioStandard, ini.ReadBoolText(kFormSection, "radioStandard_Checked", IsChecked(radioStandard)));
-    const bool showSystem = ini.ReadBoolText(kFormSection, "chkShowSystem_Checked", IsChecked(chkShowSystem));
-    if (showSystem != IsChecked(chkShowSystem)) {
-        SetChecked(chkShowSystem, showSystem);
-        ShowProgramRows();
-    }
-}
-
-void MainWindow::SaveSettings() {
-    IniFile ini(kFormStateFile);
-    ini.WriteBoolText(kFormSection, "radioLight_Checked", IsChecked(radioLight));
-    ini.WriteBoolText(kFormSection, "radioOptimum_Checked", IsChecked(radioOptimum));
-    ini.WriteBoolText(kFormSection, "chkAutoUpdate_Checked", IsChecked(chkAutoUpdate));
-    ini.WriteBoolText(kFormSection, "chkRegBackup_Checked", IsChecked(chkRegBackup));
-    ini.WriteBoolText(kFormSection, "chkReview_Checked", IsChecked(chkReview));
-    ini.WriteBoolText(kFormSection, "chkQuietUninstall_Checked", IsChecked(chkQuietUninstall));
-    ini.WriteString(kFormSection, "editDir_Text", GetWindowTextString(editDir));
-    ini.WriteBoolText(kFormSection, "radioStandard_Checked", IsChecked(radioStandard));
-    ini.WriteBoolText(kFormSection, "chkShowSystem_Checked", IsChecked(chkShowSystem));
-    settingsSaved_ = true;
 }
 
 // --- Navigation ---
@@ -541,11 +522,6 @@ void MainWindow::DeleteBackupClick() {
     DeleteSelectedBackup({Handle(), Backups, ProgramBackupStore(), BusyFlag(), [this] { BuildProgramList(); }});
 }
 
-void MainWindow::BackupRegistryClick() { BackupRegistryNow(Handle(), GetWindowTextString(editDir)); }
-
-void MainWindow::RestoreRegistryClick() {
-    RestoreRegistryNow({Handle(), GetWindowTextString(editDir), RestoreWorkFolder(), BusyFlag(), [this] { BuildProgramList(); }});
-}
 
 void MainWindow::imgCancelClick() {
     SetVisible(imgCancel, false);
@@ -566,16 +542,5 @@ bool MainWindow::OfferElevatedRestart() {
     return rc > 32;
 }
 
-void MainWindow::BrowseForBackupFolder() {
-    BROWSEINFOA bi{};
-    bi.hwndOwner = Handle();
-    bi.lpszTitle = "Choose the folder for registry backups";
-    bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
-    PIDLIST_ABSOLUTE pidl = SHBrowseForFolderA(&bi);
-    if (!pidl) return;
-    const std::string path = PathFromItemList(pidl);   // the wide call: the narrow one cuts UTF-8 paths
-    if (!path.empty()) SetWindowTextString(editDir, path);
-    CoTaskMemFree(pidl);
-}
 
 }  // namespace quelmar

@@ -9,12 +9,15 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/KeyboardShortcuts.h"
+#include "app/WindowSettings.h"
 #include "engine/UninstallSession.h"
 #include "engine/UninstallView.h"
+#include "inventory/FolderSizeThread.h"
 #include "inventory/ProgramRecord.h"
 #include "inventory/RegMonitorThread.h"
 #include "win/ClickHandlers.h"
@@ -34,6 +37,9 @@ class TGradientPanel;
 class TRegMonitorThread;
 class UpdateCheck;
 
+// A folder size measured for the program list is waiting (FolderSizeThread).
+inline constexpr UINT WM_FOLDER_SIZES = WM_APP + 0x130;
+
 enum PageIndex { kScanPage = 0, kBackupsPage = 1, kSettingsPage = 2, kScanningPage = 3, kSuccessPage = 4, kWelcomePage = 5 };
 
 // The record of one list row with what the row keeps hidden: the raw install date (sorting) and
@@ -42,6 +48,11 @@ struct ProgramListItem {
     TUninstallItemData Record;
     std::string InstallDateRaw;
     std::string SubKeyName;
+    // The installer's estimate, else the install folder's measured size; unknown until then.
+    std::optional<uint64_t> SizeBytes;
+    // An update names the entry it updates; it is listed under that entry when both are shown.
+    std::string ParentKeyName, ParentDisplayName;
+    const ProgramListItem* Parent = nullptr;
     // The icon is drawn when the row is first painted: extracting icons is the slowest part of a
     // rebuild, and most rows of a long list are never scrolled into view.
     std::string DisplayIcon;
@@ -63,8 +74,10 @@ struct MainWindowControls {
     HWND editFilter = nullptr;
     HWND UninstallList = nullptr;
     HWND lblProgName = nullptr, lblPublisher = nullptr, lblVersion = nullptr, lblInstallDate = nullptr,
-         lblURL = nullptr, lblLocation = nullptr, lblInstaller = nullptr;
-    HWND imgOK = nullptr, imgNotOK = nullptr, imgNone = nullptr;
+         lblSize = nullptr, lblURL = nullptr, lblLocation = nullptr, lblCommand = nullptr, lblSource = nullptr,
+         lblInstaller = nullptr, lblStatusText = nullptr;
+    HWND imgOK = nullptr, imgNotOK = nullptr;
+    HWND imgLegend = nullptr, lblLegend = nullptr;   // what the status column's mark means
     HWND btnUninstallProgram = nullptr, btnDeleteProgram = nullptr;
     // Page 1
     HWND Backups = nullptr, btnRestoreBackup = nullptr, btnDeleteBackup = nullptr, btnShowLog = nullptr;
@@ -171,9 +184,10 @@ public:
     // again with them. True when an elevated instance was started (this one then closes).
     bool OfferElevatedRestart();
 
-    // The persisted settings (form-state file) and the first-run mark.
+    // The persisted settings (form-state file): read at the first show, written at each change.
     void RestoreSettings();
     void SaveSettings();
+    WindowSettings CurrentSettings() const;
 
     // --- The view of the uninstall session ---
     void ShowStatus(const std::string& text) override;   // lblStatus
@@ -217,6 +231,14 @@ private:
     // A length of the layout at 96 dots per inch, at the window's.
     int Px(int value) const;
     void ClearProgramRows();
+    // The details block: the selected program's, or a hint when none is.
+    void ShowProgramDetails(const ProgramListItem* item);
+    void LinkUpdatesToParents();
+    void MeasureInstallFolders();
+    void ShowMeasuredSizes();   // WM_FOLDER_SIZES
+    int RowOf(const ProgramListItem* item) const;
+    void SetProgramRowStatus(int row, const ProgramListItem& item);
+    void ShowSortArrow();
     void BrowseForBackupFolder();
     void ShellOpen(const std::string& target);
 
@@ -227,12 +249,9 @@ private:
     UINT SavedErrorMode = 0;
     // Set at creation when a start-up privilege could not be enabled (no administrator rights).
     bool PrivilegesMissing = false;
-    // The sort state of the program list, kept across rebuilds.
+    // The sort state of the program list, kept across rebuilds and in the settings.
     int SortColumn = 0;
-    bool SortAscending = false;
-    // Whether the rows shown are in a sorted order (a rebuild lists them in the registry's order;
-    // filtering keeps the order the user chose).
-    bool sorted_ = false;
+    bool SortAscending = true;
 
     HWND tooltip_ = nullptr;
     HWND detailsPanel_ = nullptr;
@@ -254,7 +273,9 @@ private:
     bool building_ = false;
     bool rebuildPending_ = false;
     int totalEntries_ = 0;
-    HICON noneIcon_ = nullptr;
+    HICON noneIcon_ = nullptr, brokenIcon_ = nullptr;
+    int brokenImage_ = -1;   // the status column's mark in the program list's image list
+    std::unique_ptr<FolderSizeThread> folderSizes_;
     std::vector<std::unique_ptr<ProgramListItem>> programItems_;
     std::map<HWND, COLORREF> textColors_;
     std::map<HWND, HBRUSH> backgrounds_;

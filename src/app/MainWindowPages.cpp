@@ -7,6 +7,7 @@
 
 #include "app/ReportListView.h"
 #include "app/MainWindowColors.h"
+#include "app/ProgramColumns.h"
 #include "app/ReviewPage.h"
 #include "controls/ColorPanel.h"
 #include "controls/GradientPanel.h"
@@ -23,6 +24,8 @@ namespace {
 constexpr int kNavWidth = 150;
 constexpr int kLinkRowHeight = 40;
 constexpr int kListTop = 68;   // below the title and the filter box
+constexpr int kDetailsRow = 19, kDetailsHeight = 20 + 8 * 19 + 6;   // eight rows of details
+constexpr int kLegendHeight = 17;
 constexpr const char* kNavButton = "NAV";
 constexpr const char* kActionButton = "ACTION";
 constexpr const char* kSmallButton = "SMALL";
@@ -238,32 +241,51 @@ void MainWindow::CreateScanPage(HWND p) {
     SendMessageW(editFilter, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(L"Filter by name or publisher (Ctrl+F)"));
     AddHint(editFilter, "Shows the programs whose name or publisher contains the text. Esc empties the box.");
     // The list shares the window's image list, which the window owns and empties on each rebuild.
-    UninstallList = ReportList(p, 10, kListTop, W - 20, H - 190 - kListTop, LVS_SHAREIMAGELISTS, LVS_EX_GRIDLINES,
-                               {{"Program Name", 250}, {"Uninstall Command", 220}, {"Install Date", 140}});
+    UninstallList = ReportList(p, 10, kListTop, W - 20, H - kDetailsHeight - kLegendHeight - 18 - kListTop,
+                               LVS_SHAREIMAGELISTS, LVS_EX_GRIDLINES | LVS_EX_SUBITEMIMAGES,
+                               {{kProgramColumns[0], 170}, {kProgramColumns[1], 115}, {kProgramColumns[2], 60},
+                                {kProgramColumns[3], 70}, {kProgramColumns[4], 80}, {kProgramColumns[5], 125}});
     programImages_.Reset(ImageList_Create(S(16), S(16), ILC_COLOR32, 64, 64));
     ListView_SetImageList(UninstallList, programImages_.Get(), LVSIL_SMALL);
+    // What the mark of the status column means, under the list.
+    imgLegend = Picture(p, LoadAppIcon(IDI_NOTOK, 16), 10, H - kDetailsHeight - kLegendHeight - 12, 16, true);
+    lblLegend = Label(p, "Uninstaller missing: the entry's uninstaller is gone; Quelmar can still remove what the program left.",
+                      30, H - kDetailsHeight - kLegendHeight - 12, W - 40, kLegendHeight, SS_ENDELLIPSIS);
 
-    // The details block keeps its distance from the bottom of the page; it moves as one.
-    detailsPanel_ = CreatePanel(p, 10, H - 182, W - 160, 172, true);
+    // The details block keeps its distance from the bottom of the page; it moves as one. Short
+    // values stand two to a row, paths and commands take a whole row.
+    detailsPanel_ = CreatePanel(p, 10, H - kDetailsHeight - 8, W - 160, kDetailsHeight, true);
     HWND d = detailsPanel_;
-    Control(d, "BUTTON", "Program Information", WS_VISIBLE | BS_GROUPBOX, 0, 0, W - 160, 172);
-    const char* captions[] = {"Program name:", "Publisher:",  "Version:",      "Installation date:",
-                              "Support link:", "Location:", "Installed with:"};
-    HWND* values[] = {&lblProgName, &lblPublisher, &lblVersion, &lblInstallDate, &lblURL, &lblLocation, &lblInstaller};
-    for (int i = 0; i < 7; ++i) {
-        Label(d, captions[i], 12, 21 + i * 21, 110, 20);
-        *values[i] = Label(d, "N/A", 125, 21 + i * 21, W - 350, 20, SS_NOTIFY | SS_ENDELLIPSIS);
+    Control(d, "BUTTON", "Program Information", WS_VISIBLE | BS_GROUPBOX, 0, 0, W - 160, kDetailsHeight);
+    const int full = W - 160 - 132 - 10;
+    const struct { const char* caption; HWND* value; int row; bool right; } fields[] = {
+        {"Program name:", &lblProgName, 0, false},   {"Publisher:", &lblPublisher, 1, false},
+        {"Version:", &lblVersion, 1, true},           {"Installed on:", &lblInstallDate, 2, false},
+        {"Size:", &lblSize, 2, true},                 {"Installed with:", &lblInstaller, 3, false},
+        {"Source:", &lblSource, 3, true},             {"Status:", &lblStatusText, 4, false},
+        {"Location:", &lblLocation, 5, false},       {"Uninstall command:", &lblCommand, 6, false},
+        {"Support link:", &lblURL, 7, false},
+    };
+    for (const auto& f : fields) {
+        const int y = 20 + f.row * kDetailsRow;
+        const bool half = f.row >= 1 && f.row <= 3;
+        const int captionX = f.right ? 250 : 12, valueX = f.right ? 320 : 132;
+        const int valueWidth = f.right ? W - 160 - 320 - 10 : half ? 113 : full;
+        Label(d, f.caption, captionX, y, f.right ? 68 : 118, 17);
+        *f.value = Label(d, "", valueX, y, valueWidth, 17, SS_NOTIFY | SS_ENDELLIPSIS);
     }
+    // The status line starts with its mark.
+    imgOK = Picture(d, LoadAppIcon(IDI_OK, 16), 132, 20 + 4 * kDetailsRow, 16, false);
+    imgNotOK = Picture(d, LoadAppIcon(IDI_NOTOK, 16), 132, 20 + 4 * kDetailsRow, 16, false);
+    Move(lblStatusText, 152, 20 + 4 * kDetailsRow);
+    SetWindowPos(lblStatusText, nullptr, 0, 0, S(full - 20), S(17), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     SetWindowSubclass(lblURL, UrlProc, 1, reinterpret_cast<DWORD_PTR>(this));
     clicks_.Bind(lblURL, [this] { lblURLClick(); });
     SetUrlLook(false);
-
-    imgOK = Picture(d, LoadAppIcon(IDI_OK, 32), W - 210, 30, 32, false);
-    imgNotOK = Picture(d, LoadAppIcon(IDI_NOTOK, 32), W - 210, 30, 32, false);
-    noneIcon_ = LoadAppIcon(IDI_NONE, 16);   // also drawn for programs without an icon of their own
-    imgNone = Picture(d, noneIcon_, W - 202, 80, 16, false);
-    AddHint(imgOK, "Can easily be uninstalled by Quelmar\u2122.");
-    AddHint(imgNotOK, "Corruptly Installed! It's recommended to securely and thoroughly uninstall this now.");
+    noneIcon_ = LoadAppIcon(IDI_NONE, 16);   // drawn for programs without an icon of their own
+    brokenIcon_ = LoadAppIcon(IDI_NOTOK, 16);   // the status column's mark
+    AddHint(imgOK, "Quelmar can run this program's uninstaller and remove what it leaves.");
+    AddHint(imgNotOK, "The uninstaller is gone; Quelmar can still remove what the program left.");
 
     btnUninstallProgram = AddPictureButton(p, "Uninstall", W - 132, H - 86, kActionButton);
     btnDeleteProgram = AddPictureButton(p, "Delete", W - 132, H - 50, kActionButton);
@@ -454,9 +476,13 @@ void MainWindow::FormResize() {
     Move(btnShowLog, W - 402, H - 40);
     Move(btnBackupNow, W - 267, keepTop(btnBackupNow));
     Move(btnRestoreNow, W - 136, keepTop(btnRestoreNow));
-    // The lists take the room the window gives them; the details stay below the program list.
-    Move(detailsPanel_, 10, H - 182);
-    SetWindowPos(UninstallList, nullptr, 0, 0, S(W > 20 ? W - 20 : 0), S(H - 190 - kListTop > 40 ? H - 190 - kListTop : 40),
+    // The lists take the room the window gives them; the legend and the details stay below the
+    // program list.
+    Move(detailsPanel_, 10, H - kDetailsHeight - 8);
+    Move(imgLegend, 10, H - kDetailsHeight - kLegendHeight - 12);
+    Move(lblLegend, 30, H - kDetailsHeight - kLegendHeight - 12);
+    const int listHeight = H - kDetailsHeight - kLegendHeight - 18 - kListTop;
+    SetWindowPos(UninstallList, nullptr, 0, 0, S(W > 20 ? W - 20 : 0), S(listHeight > 40 ? listHeight : 40),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     SetWindowPos(Backups, nullptr, 0, 0, S(W > 20 ? W - 20 : 0), S(H - 95 > 40 ? H - 95 : 40),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

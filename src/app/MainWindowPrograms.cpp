@@ -7,23 +7,36 @@
 
 #include "app/MainWindow.h"
 #include "app/MainWindowColors.h"
+#include "app/ProgramColumns.h"
 #include "base/AsciiText.h"
+#include "base/SizeText.h"
 #include "base/WebAddress.h"
-#include "inventory/DateFormat.h"
 #include "inventory/EntryInstaller.h"
+#include "inventory/FolderSizeThread.h"
 #include "inventory/InstallCheck.h"
 #include "inventory/InstallCheckThread.h"
 #include "inventory/ProgramEntries.h"
 #include "inventory/ProgramFilter.h"
 #include "inventory/ProgramIcon.h"
+#include "inventory/ProgramStatus.h"
+#include "inventory/UninstallKey.h"
 #include "win/Controls.h"
+#include "win/WideText.h"
 
 namespace quelmar {
 
 namespace {
 
-void SetSubItem(HWND list, int row, int column, const std::string& text) {
-    ListView_SetItemText(list, row, column, const_cast<char*>(text.c_str()));
+// Text only: the list shows pictures in its cells (the status column's mark), and a cell without
+// one must say so.
+void SetSubItem(HWND list, int row, int column, const std::string& text, int image = I_IMAGENONE) {
+    LVITEMA cell{};
+    cell.mask = LVIF_TEXT | LVIF_IMAGE;
+    cell.iItem = row;
+    cell.iSubItem = column;
+    cell.pszText = const_cast<char*>(text.c_str());
+    cell.iImage = image;
+    ListView_SetItem(list, &cell);
 }
 
 struct SortContext {
@@ -37,18 +50,93 @@ int CALLBACK CompareRows(LPARAM a, LPARAM b, LPARAM context) {
                                          *reinterpret_cast<const ProgramListItem*>(b), ctx->column);
 }
 
-// The user's locale decides the order, letter case ignored, as everywhere lists are sorted for
-// reading.
+// The user's locale decides the order, letter case ignored and numbers by their value ("Tool 9"
+// before "Tool 10", version 2.9 before 2.10), as Windows sorts names for reading.
 int CompareLocaleText(const std::string& a, const std::string& b) {
-    return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.c_str(), int(a.size()), b.c_str(), int(b.size())) -
-           CSTR_EQUAL;
+    const std::wstring wa = ToWide(a), wb = ToWide(b);
+    int result = CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE | SORT_DIGITSASNUMBERS, wa.c_str(), int(wa.size()),
+                                wb.c_str(), int(wb.size()));
+    // Systems without the number ordering compare the plain way.
+    if (result == 0)
+        result = CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, wa.c_str(), int(wa.size()), wb.c_str(), int(wb.size()));
+    return result - CSTR_EQUAL;
+}
+
+// A value the entry does not have is an empty cell.
+const std::string& Shown(const std::string& value) {
+    static const std::string none;
+    return value == "N/A" ? none : value;
+}
+
+std::string SizeCell(const ProgramListItem& item) { return item.SizeBytes ? SizeText(*item.SizeBytes) : std::string(); }
+
+// The name of the entry an update belongs to: the listed entry, else the name the update gives.
+std::string ParentName(const ProgramListItem& item) {
+    if (item.Parent) return item.Parent->Record.DisplayName;
+    return item.ParentDisplayName.empty() ? item.ParentKeyName : item.ParentDisplayName;
+}
+
+std::string SourceText(const TUninstallItemData& record) {
+    if (record.KeyRoot == HKEY_CURRENT_USER) return "This user only";
+    return record.KeyView == KEY_WOW64_32KEY ? "All users, 32-bit" : "All users, 64-bit";
 }
 
 }  // namespace
 
 void MainWindow::ClearProgramRows() {
+    folderSizes_.reset();   // it measures the rows' folders: stopped before they go
     if (UninstallList) ListView_DeleteAllItems(UninstallList);
     programItems_.clear();
+}
+
+void MainWindow::ShowProgramDetails(const ProgramListItem* item) {
+    const bool shown = item != nullptr;
+    if (!item) {
+        for (HWND l : {lblPublisher, lblVersion, lblInstallDate, lblSize, lblURL, lblLocation, lblCommand, lblSource,
+                       lblInstaller, lblStatusText})
+            SetWindowTextString(l, "");
+        SetWindowTextString(lblProgName, "Select a program to see its details.");
+        SetVisible(imgOK, false);
+        SetVisible(imgNotOK, false);
+        SetUrlLook(false);
+        return;
+    }
+    const TUninstallItemData& r = item->Record;
+    // The details test the entry again: its uninstaller may have gone since the list was read.
+    const bool broken = !IsBlank(r.UninstallString) && !IsCorrectlyInstalled(r);
+    const ProgramStatus status = StatusOf(r, broken, ParentName(*item));
+    SetVisible(imgNotOK, shown && status.State == ProgramState::UninstallerMissing);
+    SetVisible(imgOK, shown && status.State == ProgramState::Uninstallable);
+    SetWindowTextString(lblProgName, r.DisplayName);
+    SetWindowTextString(lblPublisher, r.Publisher);
+    SetWindowTextString(lblVersion, r.DisplayVersion);
+    SetWindowTextString(lblInstallDate, r.InstallDate);
+    SetWindowTextString(lblSize, item->SizeBytes ? SizeText(*item->SizeBytes) : "N/A");
+    SetWindowTextString(lblLocation, r.InstallLocation.empty() ? "N/A" : r.InstallLocation);
+    SetWindowTextString(lblCommand, IsBlank(r.UninstallString) ? "N/A" : r.UninstallString);
+    SetWindowTextString(lblSource, SourceText(r));
+    SetWindowTextString(lblInstaller, InstallerKindText(InstallerOf(r)));
+    SetWindowTextString(lblStatusText, status.Detail);
+    SetWindowTextString(lblURL, r.URLInfoAbout);
+    // Only a web or mail address looks like a link: anything else an installer wrote there is
+    // shown as text and never opened.
+    SetUrlLook(IsOpenableWebAddress(r.URLInfoAbout));
+}
+
+// Updates name the entry they update by its subkey, in the same Uninstall key.
+void MainWindow::LinkUpdatesToParents() {
+    std::map<std::string, const ProgramListItem*> bySubKey;
+    for (const auto& item : programItems_)
+        if (item->ParentKeyName.empty())
+            bySubKey.emplace(std::to_string(reinterpret_cast<uintptr_t>(item->Record.KeyRoot)) + "|" +
+                                 std::to_string(item->Record.KeyView) + "|" + AsciiLowerCase(item->SubKeyName),
+                             item.get());
+    for (auto& item : programItems_) {
+        if (item->ParentKeyName.empty()) continue;
+        auto parent = bySubKey.find(std::to_string(reinterpret_cast<uintptr_t>(item->Record.KeyRoot)) + "|" +
+                                    std::to_string(item->Record.KeyView) + "|" + AsciiLowerCase(item->ParentKeyName));
+        if (parent != bySubKey.end()) item->Parent = parent->second;
+    }
 }
 
 void MainWindow::BuildProgramList() {
@@ -59,17 +147,13 @@ void MainWindow::BuildProgramList() {
     building_ = true;
     do {
         rebuildPending_ = false;
-        SetVisible(imgOK, false);
-        SetVisible(imgNotOK, false);
-        for (HWND l : {lblProgName, lblLocation, lblPublisher, lblVersion, lblInstallDate, lblURL, lblInstaller})
-            SetWindowTextString(l, "N/A");
-        SetUrlLook(false);
         ClearProgramRows();
+        ShowProgramDetails(nullptr);
         ImageList_RemoveAll(programImages_.Get());
-        sorted_ = false;
+        brokenImage_ = ImageList_AddIcon(programImages_.Get(), brokenIcon_);
 
         // The install checks run on their own thread while the entries are read, and the rows
-        // are on the screen before the checks end; the red marks follow.
+        // are on the screen before the checks end; the marks follow.
         InstallCheckThread checks;
         ProgramEntries entries;
         try {
@@ -86,20 +170,68 @@ void MainWindow::BuildProgramList() {
             item->SubKeyName = std::move(row.SubKeyName);
             item->DisplayIcon = std::move(row.DisplayIcon);
             item->Hidden = row.Hidden;
+            if (row.EstimatedSizeKB) item->SizeBytes = uint64_t(row.EstimatedSizeKB) * 1024;
+            item->ParentKeyName = std::move(row.ParentKeyName);
+            item->ParentDisplayName = std::move(row.ParentDisplayName);
             item->FilterName = FoldForFilter(item->Record.DisplayName);
-            item->FilterPublisher = FoldForFilter(item->Record.Publisher == "N/A" ? "" : item->Record.Publisher);
+            item->FilterPublisher = FoldForFilter(Shown(item->Record.Publisher));
             programItems_.push_back(std::move(item));
         }
+        LinkUpdatesToParents();
         ShowProgramRows();
         UpdateWindow(UninstallList);
+        MeasureInstallFolders();
 
         WaitForWorker(checks);
         for (int row : checks.BrokenRows())
-            if (row >= 0 && size_t(row) < programItems_.size()) programItems_[size_t(row)]->Record.Broken = true;
+            if (row >= 0 && size_t(row) < programItems_.size()) {
+                ProgramListItem& item = *programItems_[size_t(row)];
+                item.Record.Broken = true;
+                const int index = RowOf(&item);
+                if (index >= 0) SetProgramRowStatus(index, item);
+            }
         ShowCounters();
         InvalidateRect(UninstallList, nullptr, TRUE);
     } while (rebuildPending_);
     building_ = false;
+}
+
+// The entries that state no size have their install folder measured, after the list is shown.
+void MainWindow::MeasureInstallFolders() {
+    std::vector<FolderToMeasure> folders;
+    for (size_t i = 0; i < programItems_.size(); ++i) {
+        const ProgramListItem& item = *programItems_[i];
+        if (!item.SizeBytes && IsMeasurableInstallFolder(item.Record.InstallLocation))
+            folders.push_back({int(i), item.Record.InstallLocation});
+    }
+    if (folders.empty()) return;
+    folderSizes_ = std::make_unique<FolderSizeThread>(Handle(), WM_FOLDER_SIZES, std::move(folders));
+    folderSizes_->Start();
+}
+
+void MainWindow::ShowMeasuredSizes() {
+    if (!folderSizes_) return;
+    for (const MeasuredFolder& measured : folderSizes_->TakeResults()) {
+        if (measured.Row < 0 || size_t(measured.Row) >= programItems_.size()) continue;
+        ProgramListItem& item = *programItems_[size_t(measured.Row)];
+        item.SizeBytes = measured.Bytes;
+        const int index = RowOf(&item);
+        if (index >= 0) SetSubItem(UninstallList, index, kSizeColumn, SizeCell(item));
+        if (SelectedProgram() == &item) SetWindowTextString(lblSize, SizeText(measured.Bytes));
+    }
+}
+
+int MainWindow::RowOf(const ProgramListItem* item) const {
+    LVFINDINFOA find{};
+    find.flags = LVFI_PARAM;
+    find.lParam = reinterpret_cast<LPARAM>(item);
+    return ListView_FindItem(UninstallList, -1, &find);
+}
+
+void MainWindow::SetProgramRowStatus(int index, const ProgramListItem& item) {
+    const ProgramStatus status = StatusOf(item.Record, item.Record.Broken, ParentName(item));
+    SetSubItem(UninstallList, index, kStatusColumn, status.Column,
+               status.State == ProgramState::UninstallerMissing ? brokenImage_ : I_IMAGENONE);
 }
 
 void MainWindow::ShowProgramRows() {
@@ -109,36 +241,36 @@ void MainWindow::ShowProgramRows() {
 
     SendMessageA(UninstallList, WM_SETREDRAW, FALSE, 0);
     ListView_DeleteAllItems(UninstallList);
-    int selectedRow = -1;
     for (const auto& item : programItems_) {
         if (item->Hidden && !showHidden) continue;
         if (!MatchesFilter(filter, item->FilterName, item->FilterPublisher)) continue;
         LVITEMA lv{};
-        lv.mask = LVIF_TEXT | LVIF_PARAM | LVIF_IMAGE;
+        lv.mask = LVIF_TEXT | LVIF_PARAM | LVIF_IMAGE | LVIF_INDENT;
         lv.iItem = ListView_GetItemCount(UninstallList);
         lv.pszText = const_cast<char*>(item->Record.DisplayName.c_str());
         lv.lParam = reinterpret_cast<LPARAM>(item.get());
         lv.iImage = I_IMAGECALLBACK;
+        // An update stands indented under the entry it updates.
+        lv.iIndent = item->Parent ? 1 : 0;
         const int index = ListView_InsertItem(UninstallList, &lv);
         if (index < 0) continue;
-        SetSubItem(UninstallList, index, 1, item->Record.UninstallString);
-        SetSubItem(UninstallList, index, 2, FormatDateLong(item->InstallDateRaw));
-        if (item.get() == selected) selectedRow = index;
+        SetSubItem(UninstallList, index, kPublisherColumn, Shown(item->Record.Publisher));
+        SetSubItem(UninstallList, index, kVersionColumn, Shown(item->Record.DisplayVersion));
+        SetSubItem(UninstallList, index, kSizeColumn, SizeCell(*item));
+        SetSubItem(UninstallList, index, kInstalledColumn, Shown(item->Record.InstallDate));
+        SetProgramRowStatus(index, *item);
     }
-    // The rows come in the order of the last sort the user chose.
-    if (sorted_) {
-        SortContext context{this, SortColumn};
-        ListView_SortItems(UninstallList, CompareRows, reinterpret_cast<LPARAM>(&context));
-        if (selected) {
-            LVFINDINFOA find{};
-            find.flags = LVFI_PARAM;
-            find.lParam = reinterpret_cast<LPARAM>(selected);
-            selectedRow = ListView_FindItem(UninstallList, -1, &find);
-        }
-    }
+    // The rows come in the order the user chose.
+    SortContext context{this, SortColumn};
+    ListView_SortItems(UninstallList, CompareRows, reinterpret_cast<LPARAM>(&context));
+    ShowSortArrow();
+    const int selectedRow = selected ? RowOf(selected) : -1;
     if (selectedRow >= 0) {
         ListView_SetItemState(UninstallList, selectedRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
         ListView_EnsureVisible(UninstallList, selectedRow, FALSE);
+    } else {
+        // The details never show a program the list does not.
+        ShowProgramDetails(nullptr);
     }
     ShowCounters();
     SendMessageA(UninstallList, WM_SETREDRAW, TRUE, 0);
@@ -179,24 +311,7 @@ const ProgramListItem* MainWindow::SelectedProgram() const {
     return ProgramAt(ListView_GetNextItem(UninstallList, -1, LVNI_SELECTED));
 }
 
-void MainWindow::UninstallListChange() {
-    const ProgramListItem* item = SelectedProgram();
-    if (!item) return;
-    const TUninstallItemData& r = item->Record;
-    const bool broken = !IsCorrectlyInstalled(r);
-    SetVisible(imgNotOK, broken);
-    SetVisible(imgOK, !broken);
-    SetWindowTextString(lblProgName, r.DisplayName);
-    SetWindowTextString(lblLocation, r.InstallLocation);
-    SetWindowTextString(lblPublisher, r.Publisher);
-    SetWindowTextString(lblVersion, r.DisplayVersion);
-    SetWindowTextString(lblInstallDate, r.InstallDate);
-    SetWindowTextString(lblURL, r.URLInfoAbout);
-    SetWindowTextString(lblInstaller, InstallerKindText(InstallerOf(r)));
-    // Only a web or mail address looks like a link: anything else an installer wrote there is
-    // shown as text and never opened.
-    SetUrlLook(IsOpenableWebAddress(r.URLInfoAbout));
-}
+void MainWindow::UninstallListChange() { ShowProgramDetails(SelectedProgram()); }
 
 void MainWindow::SetUrlLook(bool link) {
     urlLinkLook_ = link;
@@ -210,23 +325,64 @@ void MainWindow::lblURLClick() {
     ShellOpen(Trim(url));
 }
 
+// An update keeps to the entry it updates: the two are compared as their entry is, and within
+// it the entry comes first and its updates follow by name, whichever way the list is sorted.
 int MainWindow::CompareProgramRows(const ProgramListItem& a, const ProgramListItem& b, int column) const {
-    int result = 0;
-    switch (column) {
-        case 0: result = CompareLocaleText(a.Record.DisplayName, b.Record.DisplayName); break;
-        case 1: result = CompareLocaleText(a.Record.UninstallString, b.Record.UninstallString); break;
-        case 2: result = CompareLocaleText(a.InstallDateRaw, b.InstallDateRaw); break;
-        default: result = 0;
+    const ProgramListItem& groupA = a.Parent ? *a.Parent : a;
+    const ProgramListItem& groupB = b.Parent ? *b.Parent : b;
+    if (&groupA == &groupB) {
+        if (&a == &b) return 0;
+        if (!a.Parent) return -1;
+        if (!b.Parent) return 1;
+        return CompareLocaleText(a.Record.DisplayName, b.Record.DisplayName);
     }
+    const auto by = [column](const ProgramListItem& x, const ProgramListItem& y) {
+        switch (column) {
+            case kPublisherColumn: return CompareLocaleText(Shown(x.Record.Publisher), Shown(y.Record.Publisher));
+            case kVersionColumn: return CompareLocaleText(Shown(x.Record.DisplayVersion), Shown(y.Record.DisplayVersion));
+            case kSizeColumn: {
+                const uint64_t sx = x.SizeBytes.value_or(0), sy = y.SizeBytes.value_or(0);
+                return sx < sy ? -1 : sx > sy ? 1 : 0;
+            }
+            case kInstalledColumn: return CompareLocaleText(x.InstallDateRaw, y.InstallDateRaw);
+            case kStatusColumn:
+                return CompareLocaleText(StatusOf(x.Record, x.Record.Broken, ParentName(x)).Column,
+                                         StatusOf(y.Record, y.Record.Broken, ParentName(y)).Column);
+            default: return CompareLocaleText(x.Record.DisplayName, y.Record.DisplayName);
+        }
+    };
+    int result = by(groupA, groupB);
+    // Rows alike in the column keep to the order of their names.
+    if (result == 0 && column != kNameColumn)
+        return CompareLocaleText(groupA.Record.DisplayName, groupB.Record.DisplayName);
     return SortAscending ? result : -result;
 }
 
 void MainWindow::UninstallListColumnClick(int column) {
+    if (column < 0 || column >= kProgramColumnCount) return;
+    // The same column again turns the order round; another one starts from its top.
     if (column == SortColumn) SortAscending = !SortAscending;
-    else SortColumn = column;
-    sorted_ = true;
-    SortContext context{this, column};
+    else {
+        SortColumn = column;
+        SortAscending = true;
+    }
+    SortContext context{this, SortColumn};
     ListView_SortItems(UninstallList, CompareRows, reinterpret_cast<LPARAM>(&context));
+    ShowSortArrow();
+    SaveSettings();
+}
+
+// The sorted column's header shows the direction, as in Windows' own lists.
+void MainWindow::ShowSortArrow() {
+    HWND header = ListView_GetHeader(UninstallList);
+    for (int i = 0; i < Header_GetItemCount(header); ++i) {
+        HDITEMA h{};
+        h.mask = HDI_FORMAT;
+        Header_GetItem(header, i, &h);
+        h.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
+        if (i == SortColumn) h.fmt |= SortAscending ? HDF_SORTUP : HDF_SORTDOWN;
+        Header_SetItem(header, i, &h);
+    }
 }
 
 }  // namespace quelmar

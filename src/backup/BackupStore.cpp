@@ -8,7 +8,7 @@
 #include "backup/CopyFolder.h"
 #include "base/PathText.h"
 #include "win/IniFile.h"
-#include "win/WideText.h"
+#include "win/LocaleDates.h"
 #include "win/WinError.h"
 
 namespace quelmar {
@@ -91,21 +91,6 @@ std::string BackupTimeText(double dateTime) {
 
 namespace quelmar {
 
-namespace {
-
-// The W functions, since the A ones report sizes that need not fit UTF-8 text.
-std::string LocaleText(int(WINAPI* format)(LCID, DWORD, const SYSTEMTIME*, LPCWSTR, LPWSTR, int), DWORD flags,
-                       const SYSTEMTIME& time) {
-    const int n = format(LOCALE_USER_DEFAULT, flags, &time, nullptr, nullptr, 0);
-    if (n <= 0) return {};
-    std::wstring text(size_t(n), L'\0');
-    if (format(LOCALE_USER_DEFAULT, flags, &time, nullptr, text.data(), n) <= 0) return {};
-    text.resize(size_t(n - 1));
-    return FromWide(text);
-}
-
-}  // namespace
-
 std::string DateTimeDisplayText(double dateTime) {
     DateTimeParts p;
     if (!DateTimeToParts(dateTime, p)) return {};
@@ -117,13 +102,7 @@ std::string DateTimeDisplayText(double dateTime) {
     t.wMinute = WORD(p.Minute);
     t.wSecond = WORD(p.Second);
     t.wMilliseconds = WORD(p.Millisecond);
-    // The day of the week is not shown by the short date, but the functions check it.
-    FILETIME ft;
-    if (!SystemTimeToFileTime(&t, &ft) || !FileTimeToSystemTime(&ft, &t)) return {};
-    std::string text = LocaleText(GetDateFormatW, DATE_SHORTDATE, t);
-    if (text.empty()) return {};
-    if (p.Hour || p.Minute || p.Second || p.Millisecond) text += " " + LocaleText(GetTimeFormatW, 0, t);
-    return text;
+    return ShortDateTimeText(t);
 }
 
 }  // namespace quelmar

@@ -1,45 +1,33 @@
 // Portable: no Windows headers; built natively for tests and fuzzing.
 #include "inventory/DateFormat.h"
 
-#include "base/AsciiText.h"
-#include "base/IntegerText.h"
-
 namespace quelmar {
 
 namespace {
-const char* const kMonthNames[12] = {"January", "February", "March",     "April",   "May",      "June",
-                                     "July",    "August",   "September", "October", "November", "December"};
+
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysInMonth(int year, int month) {
+    static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
 }
 
-const char* DaySuffix(int day) {
-    if (day <= 0) return "th";
-    const int lastTwo = day % 100;
-    if (lastTwo >= 11 && lastTwo <= 13) return "th";
-    switch (day % 10) {
-        case 1: return "st";
-        case 2: return "nd";
-        case 3: return "rd";
-        default: return "th";
+}  // namespace
+
+bool ParseStoredDate(std::string_view value, CalendarDate& date) {
+    if (value.size() != 8) return false;
+    int digits[8];
+    for (size_t i = 0; i < 8; ++i) {
+        if (value[i] < '0' || value[i] > '9') return false;
+        digits[i] = value[i] - '0';
     }
-}
-
-std::string FormatDateLong(std::string_view v) {
-    if (v.size() == 8) {
-        const auto year = TryParseInt(v.substr(0, 4));
-        const auto month = TryParseInt(v.substr(4, 2));
-        const auto day = TryParseInt(v.substr(6, 2));
-        if (!year || !month || !day) return std::string(v);
-        const std::string monthName = (*month >= 1 && *month <= 12) ? kMonthNames[*month - 1] : "";
-        return std::to_string(*day) + DaySuffix(*day) + " of " + monthName + ", " + std::to_string(*year);
-    }
-    if (IsBlank(v)) return "N/A";
-    return std::string(v);
-}
-
-std::string FormatDateShort(std::string_view v) {
-    if (v != "N/A" && v.size() == 8)
-        return std::string(v.substr(6, 2)) + "/" + std::string(v.substr(4, 2)) + "/" + std::string(v.substr(0, 4));
-    return std::string(v);
+    const int year = digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3];
+    const int month = digits[4] * 10 + digits[5];
+    const int day = digits[6] * 10 + digits[7];
+    // The system's date functions take years from 1601 on.
+    if (year < 1601 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) return false;
+    date = {year, month, day};
+    return true;
 }
 
 }  // namespace quelmar

@@ -12,6 +12,7 @@ namespace {
 const char* const kNames[kEntryValueCount] = {
     "DisplayName",    "UninstallString", "DisplayIcon",   "InstallDate",   "Publisher",
     "DisplayVersion", "URLInfoAbout",    "InstallLocation", "ParentKeyName", "SystemComponent",
+    "EstimatedSize",  "ParentDisplayName",
 };
 
 // Stored UTF-16LE text up to its first NUL, in the program's text.
@@ -51,9 +52,9 @@ void EntryValues::Take(const std::string& name, DWORD type, const uint8_t* data,
 }
 
 void EntryValues::TakeAt(int index, DWORD type, const uint8_t* data, DWORD size) {
-    if (index == int(EntryValue::SystemComponent)) {
+    if (index == int(EntryValue::SystemComponent) || index == int(EntryValue::EstimatedSize)) {
         if (type == REG_DWORD && size >= 4)
-            systemComponent_ = DWORD(data[0]) | DWORD(data[1]) << 8 | DWORD(data[2]) << 16 | DWORD(data[3]) << 24;
+            numbers_[index] = DWORD(data[0]) | DWORD(data[1]) << 8 | DWORD(data[2]) << 16 | DWORD(data[3]) << 24;
         return;
     }
     // A value of another type than text counts as absent, like a missing one.

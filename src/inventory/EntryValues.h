@@ -12,9 +12,9 @@ namespace quelmar {
 
 enum class EntryValue {
     DisplayName, UninstallString, DisplayIcon, InstallDate, Publisher, DisplayVersion, URLInfoAbout,
-    InstallLocation, ParentKeyName, SystemComponent,
+    InstallLocation, ParentKeyName, SystemComponent, EstimatedSize, ParentDisplayName,
 };
-inline constexpr int kEntryValueCount = 10;
+inline constexpr int kEntryValueCount = 12;
 
 class EntryValues {
 public:
@@ -27,16 +27,20 @@ public:
     bool Has(EntryValue v) const { return present_[int(v)]; }
     const std::string& Text(EntryValue v) const { return text_[int(v)]; }
     std::string TextOr(EntryValue v, const char* fallback) const { return Has(v) ? Text(v) : fallback; }
-    // SystemComponent is a number (REG_DWORD); 0 when absent or of another type.
-    DWORD SystemComponent() const { return systemComponent_; }
+    // The numbers (REG_DWORD); 0 when absent or of another type.
+    DWORD SystemComponent() const { return Number(EntryValue::SystemComponent); }
+    // EstimatedSize, in KB as installers write it (REG_DWORD); 0 when absent.
+    DWORD EstimatedSizeKB() const { return Number(EntryValue::EstimatedSize); }
 
 private:
     void Take(const std::string& name, DWORD type, const uint8_t* data, DWORD size);
     void TakeAt(int index, DWORD type, const uint8_t* data, DWORD size);
 
+    DWORD Number(EntryValue v) const { return numbers_[int(v)]; }
+
     std::string text_[kEntryValueCount];
     bool present_[kEntryValueCount] = {};
-    DWORD systemComponent_ = 0;
+    DWORD numbers_[kEntryValueCount] = {};
 };
 
 }  // namespace quelmar

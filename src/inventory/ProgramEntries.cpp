@@ -4,6 +4,7 @@
 #include "inventory/EntryValues.h"
 #include "inventory/InstallCheckThread.h"
 #include "inventory/UninstallKey.h"
+#include "win/LocaleDates.h"
 
 namespace quelmar {
 
@@ -41,7 +42,9 @@ void ReadSource(const UninstallSource& source, ProgramEntries& result, InstallCh
         row.UninstallCommand = command;
         row.DisplayIcon = values.Text(EntryValue::DisplayIcon);
         row.InstallDateRaw = installDate;
-        row.InstallDateLong = FormatDateLong(installDate);
+        row.EstimatedSizeKB = values.EstimatedSizeKB();
+        row.ParentKeyName = values.TextOr(EntryValue::ParentKeyName, "");
+        row.ParentDisplayName = values.TextOr(EntryValue::ParentDisplayName, "");
         row.SubKeyName = name;
         row.Hidden = IsHiddenEntry(values);
 
@@ -55,7 +58,7 @@ void ReadSource(const UninstallSource& source, ProgramEntries& result, InstallCh
         r.DisplayName = displayName;
         r.Publisher = values.TextOr(EntryValue::Publisher, "N/A");
         r.DisplayVersion = values.TextOr(EntryValue::DisplayVersion, "N/A");
-        r.InstallDate = values.Has(EntryValue::InstallDate) ? FormatDateShort(installDate) : "N/A";
+        r.InstallDate = values.Has(EntryValue::InstallDate) ? InstallDateText(installDate) : "N/A";
         r.URLInfoAbout = values.TextOr(EntryValue::URLInfoAbout, "N/A");
         r.InstallLocation = values.TextOr(EntryValue::InstallLocation, "");
         // The test of IsCorrectlyInstalled, on the value just read rather than on a second read.
@@ -65,6 +68,17 @@ void ReadSource(const UninstallSource& source, ProgramEntries& result, InstallCh
 }
 
 }  // namespace
+
+std::string InstallDateText(const std::string& stored) {
+    CalendarDate date;
+    if (!ParseStoredDate(stored, date)) return stored;   // not the standard form: as the installer wrote it
+    SYSTEMTIME day{};
+    day.wYear = WORD(date.Year);
+    day.wMonth = WORD(date.Month);
+    day.wDay = WORD(date.Day);
+    const std::string text = ShortDateText(day);
+    return text.empty() ? stored : text;
+}
 
 int ProgramEntries::BrokenCount(bool withHidden) const {
     int broken = 0;

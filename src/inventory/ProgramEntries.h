@@ -2,6 +2,7 @@
 // row per entry with a display name, source by source in the registry's enumeration order, with
 // its record and the texts of its columns. The window only shows what this returns.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,11 +14,14 @@ class InstallCheckThread;
 
 struct ProgramRow {
     std::string Caption;          // the display name
-    std::string UninstallCommand; // column "Uninstall Command"
-    std::string InstallDateLong;  // column "Install Date"
-    std::string InstallDateRaw;   // hidden, for sorting by date
+    std::string UninstallCommand; // the UninstallString value as stored
+    std::string InstallDateRaw;   // as stored (yyyymmdd), for sorting by date
     std::string SubKeyName;       // hidden, for removing the entry
     std::string DisplayIcon;      // the DisplayIcon value, for the row's icon
+    // The installer's own estimate of the program's size (EstimatedSize), in KB; 0 when absent.
+    uint32_t EstimatedSizeKB = 0;
+    // An update names the entry it updates: its subkey (ParentKeyName) or display name.
+    std::string ParentKeyName, ParentDisplayName;
     // An entry Windows' own list leaves out: a system component (SystemComponent = 1) or an
     // update of another entry (it names a ParentKeyName). Listed only when the user asks.
     bool Hidden = false;
@@ -42,6 +46,9 @@ ProgramEntries ReadProgramEntryValues(InstallCheckThread* checks);
 std::vector<TUninstallItemData> ReadProgramRecords();
 // Sets Broken on the rows the checks found broken.
 void MarkBrokenRows(ProgramEntries& entries, const std::vector<int>& brokenRows);
+
+// A stored install date (yyyymmdd) in the user's short date format; any other text as it is.
+std::string InstallDateText(const std::string& stored);
 
 // The texts of the Welcome page's counters.
 std::string TotalText(int total);

@@ -21,7 +21,7 @@ struct TUninstallItemData {
     std::string DisplayName;
     std::string Publisher;             // "N/A" when absent
     std::string DisplayVersion;        // "N/A" when absent
-    std::string InstallDate;           // short form, "N/A" when absent
+    std::string InstallDate;           // the user's short date, "N/A" when absent
     std::string URLInfoAbout;          // "N/A" when absent
     std::string InstallLocation;       // "" when absent
     bool Broken = false;

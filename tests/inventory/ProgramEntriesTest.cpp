@@ -6,6 +6,7 @@
 #include "inventory/ProgramEntries.h"
 #include "inventory/ProgramIcon.h"
 #include "support/TestSupport.h"
+#include "win/LocaleDates.h"
 #include "win/RegKey.h"
 
 using namespace quelmar;
@@ -46,6 +47,8 @@ TEST(ReadProgramEntries, RowsRecordsAndCounters) {
         key.WriteString("DisplayName", "Numbers");
         key.WriteDword("Publisher", 5);
         key.WriteDword("InstallDate", 20090101);
+        key.WriteDword("EstimatedSize", 2048);
+        key.WriteString("ParentKeyName", "QmParent");
     }
 
     const ProgramEntries e = ReadProgramEntries();
@@ -59,7 +62,6 @@ TEST(ReadProgramEntries, RowsRecordsAndCounters) {
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->Caption, "Full \xCE\xA9 Program");
     EXPECT_EQ(f->UninstallCommand, "\"" + dir / "uninst.exe\" /S");
-    EXPECT_EQ(f->InstallDateLong, "1st of December, 2009");
     EXPECT_EQ(f->InstallDateRaw, "20091201");
     EXPECT_EQ(f->Record.KeyRoot, HKEY_LOCAL_MACHINE);
     EXPECT_EQ(f->Record.KeyPath, full.KeyPath());
@@ -67,7 +69,11 @@ TEST(ReadProgramEntries, RowsRecordsAndCounters) {
     EXPECT_EQ(f->Record.SubKeyName, full.SubKey());
     EXPECT_EQ(f->Record.Publisher, "Acme");
     EXPECT_EQ(f->Record.DisplayVersion, "1.2");
-    EXPECT_EQ(f->Record.InstallDate, "01/12/2009");
+    SYSTEMTIME december{};
+    december.wYear = 2009;
+    december.wMonth = 12;
+    december.wDay = 1;
+    EXPECT_EQ(f->Record.InstallDate, ShortDateText(december)) << "the user's short date";
     EXPECT_EQ(f->Record.URLInfoAbout, "https://acme.example");
     EXPECT_EQ(f->Record.InstallLocation, dir.Path());
     EXPECT_FALSE(f->Record.Broken);
@@ -75,7 +81,6 @@ TEST(ReadProgramEntries, RowsRecordsAndCounters) {
     const ProgramRow* s = FindRow(e, sparse.SubKey());
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->UninstallCommand, "");
-    EXPECT_EQ(s->InstallDateLong, "N/A");
     EXPECT_EQ(s->InstallDateRaw, "");
     EXPECT_EQ(s->Record.Publisher, "N/A");
     EXPECT_EQ(s->Record.DisplayVersion, "N/A");
@@ -87,13 +92,16 @@ TEST(ReadProgramEntries, RowsRecordsAndCounters) {
     const ProgramRow* b = FindRow(e, broken.SubKey());
     ASSERT_NE(b, nullptr);
     EXPECT_TRUE(b->Record.Broken);
-    EXPECT_EQ(b->InstallDateLong, "abcd0115");
+    EXPECT_EQ(b->Record.InstallDate, "abcd0115") << "not a date: as the installer wrote it";
     EXPECT_TRUE(FindRow(e, blank.SubKey())->Record.Broken);
 
     const ProgramRow* n = FindRow(e, numbers.SubKey());
     ASSERT_NE(n, nullptr);
     EXPECT_EQ(n->Record.Publisher, "N/A") << "a value that is not text counts as absent";
     EXPECT_EQ(n->Record.InstallDate, "N/A");
+    EXPECT_EQ(n->EstimatedSizeKB, 2048u);
+    EXPECT_EQ(n->ParentKeyName, "QmParent");
+    EXPECT_EQ(s->EstimatedSizeKB, 0u);
 }
 
 TEST(CounterTexts, WelcomePage) {
