@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include "app/LongOperation.h"
+#include "app/OpenLocation.h"
 #include "app/TaskMessage.h"
 #include "backup/BackupIndexText.h"
 #include "base/ItemSummary.h"
@@ -11,6 +12,7 @@
 #include "engine/UninstallReport.h"
 #include "win/FileAttributes.h"
 #include "win/WideText.h"
+#include "win/WinError.h"
 
 namespace quelmar {
 
@@ -133,13 +135,32 @@ std::string BackupLogPath(const std::string& backupFolder) {
     return IsExistingFile(path) ? path : "";
 }
 
-void ShowSelectedBackupLog(const BackupsPageContext& page) {
-    const auto backup = SelectedBackup(page.List, page.Store);
-    if (!backup) {
+namespace {
+
+// The selected backup; a notice when no row is selected.
+std::optional<BackupStore::IndexEntry> SelectedOrNotice(const BackupsPageContext& page) {
+    auto backup = SelectedBackup(page.List, page.Store);
+    if (!backup)
         ShowTaskMessage(page.Owner, "Nothing Selected", "Nothing Selected", "Please select a backup from the list.",
                         tmButtonOK, tmIconWarning);
-        return;
-    }
+    return backup;
+}
+
+}  // namespace
+
+void OpenSelectedBackupFolder(const BackupsPageContext& page) {
+    const auto backup = SelectedOrNotice(page);
+    if (!backup) return;
+    if (OpenFolder(backup->Folder)) return;
+    const DWORD error = GetLastError();
+    ShowTaskMessage(page.Owner, "Could Not Open", "The folder of the backup \"" + backup->Name + "\" could not be opened.",
+                    (backup->Folder.empty() ? std::string() : backup->Folder + ": ") + SystemErrorText(error), tmButtonOK,
+                    tmIconWarning);
+}
+
+void ShowSelectedBackupLog(const BackupsPageContext& page) {
+    const auto backup = SelectedOrNotice(page);
+    if (!backup) return;
     const std::string log = BackupLogPath(backup->Folder);
     if (log.empty()) {
         ShowTaskMessage(page.Owner, "No Log", "The backup \"" + backup->Name + "\" has no uninstall log.",

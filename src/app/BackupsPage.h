@@ -39,6 +39,9 @@ void ShowSelectedBackupLog(const BackupsPageContext& page);
 // The log file of a backup folder; "" when it has none.
 std::string BackupLogPath(const std::string& backupFolder);
 
+// The selected backup's folder in Explorer; a notice when none is selected or it is gone.
+void OpenSelectedBackupFolder(const BackupsPageContext& page);
+
 // After a question, deletes the selected backup's folder and index entry.
 void DeleteSelectedBackup(const BackupsPageContext& page);
 

@@ -118,6 +118,17 @@ LRESULT MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         }
         case WM_NOTIFY:
             return HandleNotify(reinterpret_cast<NMHDR*>(lp));
+        case WM_CONTEXTMENU: {
+            const HWND list = reinterpret_cast<HWND>(wp);
+            if (session_.Busy || (list != UninstallList && list != Backups)) break;
+            const POINT at = ContextMenuPoint(list, lp);
+            if (list == UninstallList) {
+                if (const int chosen = TrackMenu(Handle(), at, ProgramMenu())) RunProgramCommand(ProgramCommand(chosen));
+            } else if (const int chosen = TrackMenu(Handle(), at, BackupMenu())) {
+                RunBackupCommand(BackupCommand(chosen));
+            }
+            return 0;
+        }
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORBTN:
             return HandleCtlColor(reinterpret_cast<HDC>(wp), reinterpret_cast<HWND>(lp));
@@ -511,15 +522,6 @@ void MainWindow::DeleteEntryClick() {
     // The list is read again whether or not the entry went, but not when the user said No.
     if (RemoveProgramEntry(session_, program, ProgramBackupStore()) != EntryRemovalOutcome::Declined)
         BuildProgramList();
-}
-void MainWindow::RestoreBackupClick() {
-    RestoreSelectedBackup({Handle(), Backups, ProgramBackupStore(), BusyFlag(), [this] { BuildProgramList(); }});
-}
-
-void MainWindow::ShowLogClick() { ShowSelectedBackupLog({Handle(), Backups, ProgramBackupStore(), BusyFlag(), {}}); }
-
-void MainWindow::DeleteBackupClick() {
-    DeleteSelectedBackup({Handle(), Backups, ProgramBackupStore(), BusyFlag(), [this] { BuildProgramList(); }});
 }
 
 

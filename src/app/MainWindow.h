@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/KeyboardShortcuts.h"
+#include "app/PopupMenu.h"
 #include "app/WindowSettings.h"
 #include "engine/UninstallSession.h"
 #include "engine/UninstallView.h"
@@ -39,6 +40,10 @@ class UpdateCheck;
 
 // A folder size measured for the program list is waiting (FolderSizeThread).
 inline constexpr UINT WM_FOLDER_SIZES = WM_APP + 0x130;
+
+// The commands of the program list's and the backup list's context menus.
+enum class ProgramCommand { Uninstall = 1, DeleteEntry, OpenInstallFolder, OpenRegistryKey, CopyUninstallCommand, SearchWeb };
+enum class BackupCommand { Restore = 101, Delete, OpenFolder, ShowLog };
 
 enum PageIndex { kScanPage = 0, kBackupsPage = 1, kSettingsPage = 2, kScanningPage = 3, kSuccessPage = 4, kWelcomePage = 5 };
 
@@ -171,6 +176,12 @@ public:
     void OnRegMonitorChange();
     void editFilterChange();
     void chkShowSystemClick();
+
+    // The context menus: their items for the selected row, and running one of them.
+    std::vector<MenuItem> ProgramMenu() const;
+    void RunProgramCommand(ProgramCommand command);
+    std::vector<MenuItem> BackupMenu() const;
+    void RunBackupCommand(BackupCommand command);
 
     // The window's keys (KeyboardShortcuts.h), looked at before the message reaches the control
     // that has the focus. True when the key was the window's.

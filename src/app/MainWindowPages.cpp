@@ -226,7 +226,7 @@ void MainWindow::CreateControls() {
     CreateSuccessPage(Pages[kSuccessPage]);
     CreateWelcomePage(Pages[kWelcomePage]);
     reviewPage_ = std::make_unique<ReviewPage>();
-    reviewPage_->Create(Notebook, 0, 0, ClientSize(Notebook).cx, ClientSize(Notebook).cy);
+    reviewPage_->Create(Notebook, 0, 0, S(ClientSize(Notebook).cx), S(ClientSize(Notebook).cy), dpi_);
     CreateLinks();
     LayoutFrame();
     FormResize();
@@ -243,8 +243,8 @@ void MainWindow::CreateScanPage(HWND p) {
     // The list shares the window's image list, which the window owns and empties on each rebuild.
     UninstallList = ReportList(p, 10, kListTop, W - 20, H - kDetailsHeight - kLegendHeight - 18 - kListTop,
                                LVS_SHAREIMAGELISTS, LVS_EX_GRIDLINES | LVS_EX_SUBITEMIMAGES,
-                               {{kProgramColumns[0], 170}, {kProgramColumns[1], 115}, {kProgramColumns[2], 60},
-                                {kProgramColumns[3], 70}, {kProgramColumns[4], 80}, {kProgramColumns[5], 125}});
+                               {{kProgramColumns[0], 160}, {kProgramColumns[1], 115}, {kProgramColumns[2], 60},
+                                {kProgramColumns[3], 70}, {kProgramColumns[4], 80}, {kProgramColumns[5], 135}});
     programImages_.Reset(ImageList_Create(S(16), S(16), ILC_COLOR32, 64, 64));
     ListView_SetImageList(UninstallList, programImages_.Get(), LVSIL_SMALL);
     // What the mark of the status column means, under the list.

@@ -7,6 +7,8 @@
 
 #include "app/MainWindow.h"
 #include "app/MainWindowColors.h"
+#include "app/OpenLocation.h"
+#include "app/TaskMessage.h"
 #include "app/ProgramColumns.h"
 #include "base/AsciiText.h"
 #include "base/SizeText.h"
@@ -21,6 +23,8 @@
 #include "inventory/ProgramStatus.h"
 #include "inventory/UninstallKey.h"
 #include "win/Controls.h"
+#include "win/FileAttributes.h"
+#include "win/WinError.h"
 #include "win/WideText.h"
 
 namespace quelmar {
@@ -323,6 +327,54 @@ void MainWindow::lblURLClick() {
     const std::string url = GetWindowTextString(lblURL);
     if (IsBlank(url) || url == "N/A" || !IsOpenableWebAddress(url)) return;
     ShellOpen(Trim(url));
+}
+
+std::vector<MenuItem> MainWindow::ProgramMenu() const {
+    const ProgramListItem* item = SelectedProgram();
+    const bool selected = item != nullptr;
+    const bool folder = selected && IsExistingFolder(item->Record.InstallLocation);
+    const bool command = selected && !IsBlank(item->Record.UninstallString);
+    return {
+        {int(ProgramCommand::Uninstall), "&Uninstall", selected, true},
+        {int(ProgramCommand::DeleteEntry), "&Delete entry", selected},
+        {},
+        {int(ProgramCommand::OpenInstallFolder), "Open install &folder", folder},
+        {int(ProgramCommand::OpenRegistryKey), "Open registry &key in the Registry Editor", selected},
+        {int(ProgramCommand::CopyUninstallCommand), "&Copy uninstall command", command},
+        {int(ProgramCommand::SearchWeb), "&Search the web for it", selected},
+    };
+}
+
+void MainWindow::RunProgramCommand(ProgramCommand command) {
+    const ProgramListItem* item = SelectedProgram();
+    if (!item) return;
+    const TUninstallItemData record = item->Record;   // a copy: the list may be read again meanwhile
+    bool done = true;
+    std::string what;
+    switch (command) {
+        case ProgramCommand::Uninstall: UninstallClick(); return;
+        case ProgramCommand::DeleteEntry: DeleteEntryClick(); return;
+        case ProgramCommand::OpenInstallFolder:
+            what = record.InstallLocation;
+            done = OpenFolder(record.InstallLocation);
+            break;
+        case ProgramCommand::OpenRegistryKey:
+            what = RegistryEditorKeyText(record.KeyRoot, KeyPathInEditor(record.KeyRoot, record.KeyPath, record.KeyView));
+            done = ShowInRegistryEditor(record.KeyRoot, KeyPathInEditor(record.KeyRoot, record.KeyPath, record.KeyView));
+            break;
+        case ProgramCommand::CopyUninstallCommand:
+            what = "The clipboard";
+            done = CopyTextToClipboard(Handle(), record.UninstallString);
+            break;
+        case ProgramCommand::SearchWeb:
+            ShellOpen(WebSearchAddress(record.DisplayName));
+            return;
+    }
+    if (!done) {
+        const DWORD error = GetLastError();
+        ShowTaskMessage(Handle(), "Could Not Open", "\"" + what + "\" could not be opened.", SystemErrorText(error),
+                        tmButtonOK, tmIconWarning);
+    }
 }
 
 // An update keeps to the entry it updates: the two are compared as their entry is, and within

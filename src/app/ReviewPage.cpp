@@ -3,18 +3,26 @@
 #include <commctrl.h>
 
 #include "app/MainWindowColors.h"
+#include "app/OpenLocation.h"
+#include "app/TaskMessage.h"
+#include "base/SizeText.h"
+#include "inventory/FolderSizeThread.h"
 #include "win/Controls.h"
+#include "win/Dpi.h"
 #include "win/MessagePump.h"
+#include "win/WideText.h"
+#include "win/WinError.h"
 
 namespace quelmar {
 
 namespace {
 
-constexpr int kButtonWidth = 120, kButtonHeight = 28, kMargin = 10;
+constexpr int kButtonWidth = 110, kButtonHeight = 28, kMargin = 10;
+
+enum ReviewColumn { kKindColumn, kPathColumn, kSizeColumn, kTermColumn, kEvidenceColumn };
 
 HWND PushButton(HWND parent, const char* caption) {
-    HWND b = CreateControl(parent, "BUTTON", caption, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, kButtonWidth,
-                           kButtonHeight);
+    HWND b = CreateControl(parent, "BUTTON", caption, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0);
     SendMessageA(b, WM_SETFONT, reinterpret_cast<WPARAM>(UiFont()), FALSE);
     return b;
 }
@@ -35,9 +43,24 @@ void SetCell(HWND list, int row, int column, const std::string& text) {
     SendMessageA(list, LVM_SETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
 }
 
+// The size of a file or of everything in a folder; registry findings have none.
+std::string FindingSize(const ReviewItem& finding) {
+    if (finding.Kind == FindingKind::Folder) {
+        const std::atomic<bool> never{false};
+        return SizeText(MeasureFolder(finding.Text, never));
+    }
+    if (finding.Kind == FindingKind::RegistryKey || finding.Kind == FindingKind::RegistryValue) return {};
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(ToWide(finding.Text).c_str(), GetFileExInfoStandard, &data)) return {};
+    return SizeText((uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+}
+
 }  // namespace
 
-HWND ReviewPage::Create(HWND parent, int x, int y, int width, int height) {
+int ReviewPage::Px(int value) const { return ScaleForDpi(value, dpi_); }
+
+HWND ReviewPage::Create(HWND parent, int x, int y, int width, int height, UINT dpi) {
+    dpi_ = dpi;
     const WindowClass windowClass{"QuelmarReviewPage", 0, IDC_ARROW, PageBrush()};
     if (!CreateHandle(windowClass, WS_EX_CONTROLPARENT, "", WS_CHILD | WS_CLIPCHILDREN, x, y, width, height, parent))
         return nullptr;
@@ -46,12 +69,15 @@ HWND ReviewPage::Create(HWND parent, int x, int y, int width, int height) {
     list_ = CreateControl(Handle(), WC_LISTVIEWA, "", WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS, 0, 0, 0,
                           0, 0, WS_EX_CLIENTEDGE);
     ListView_SetExtendedListViewStyle(list_, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
-    AddColumn(list_, 0, "Kind", 95);
-    AddColumn(list_, 1, "Path or key", 250);
-    AddColumn(list_, 2, "Found by", 85);
-    AddColumn(list_, 3, "Evidence", 205);
+    AddColumn(list_, kKindColumn, "Kind", Px(95));
+    AddColumn(list_, kPathColumn, "Path or key", Px(205));
+    AddColumn(list_, kSizeColumn, "Size", Px(60));
+    AddColumn(list_, kTermColumn, "Found by", Px(75));
+    AddColumn(list_, kEvidenceColumn, "Evidence", Px(185));
+    // Made in the order the Tab key follows.
     selectAll_ = PushButton(Handle(), "Select all");
     selectNone_ = PushButton(Handle(), "Select none");
+    open_ = PushButton(Handle(), "Open location");
     remove_ = PushButton(Handle(), "Remove selected");
     cancel_ = PushButton(Handle(), "Cancel");
     Layout(width, height);
@@ -59,13 +85,18 @@ HWND ReviewPage::Create(HWND parent, int x, int y, int width, int height) {
 }
 
 void ReviewPage::Layout(int width, int height) {
-    MoveWindow(title_, kMargin, 8, width - 2 * kMargin, 26, TRUE);
-    const int buttonsTop = height - kButtonHeight - kMargin;
-    MoveWindow(list_, kMargin, 40, width - 2 * kMargin, buttonsTop - 40 - kMargin, TRUE);
-    MoveWindow(selectAll_, kMargin, buttonsTop, kButtonWidth, kButtonHeight, TRUE);
-    MoveWindow(selectNone_, 2 * kMargin + kButtonWidth, buttonsTop, kButtonWidth, kButtonHeight, TRUE);
-    MoveWindow(cancel_, width - kMargin - kButtonWidth, buttonsTop, kButtonWidth, kButtonHeight, TRUE);
-    MoveWindow(remove_, width - 2 * (kMargin + kButtonWidth), buttonsTop, kButtonWidth, kButtonHeight, TRUE);
+    const int button = Px(kButtonWidth), buttonHeight = Px(kButtonHeight), margin = Px(kMargin);
+    MoveWindow(title_, margin, Px(8), width - 2 * margin, Px(26), TRUE);
+    const int buttonsTop = height - buttonHeight - margin;
+    const int listTop = Px(40);
+    MoveWindow(list_, margin, listTop, width - 2 * margin, buttonsTop - listTop - margin, TRUE);
+    int x = margin;
+    for (HWND left : {selectAll_, selectNone_, open_}) {
+        MoveWindow(left, x, buttonsTop, button, buttonHeight, TRUE);
+        x += button + margin;
+    }
+    MoveWindow(cancel_, width - margin - button, buttonsTop, button, buttonHeight, TRUE);
+    MoveWindow(remove_, width - 2 * (margin + button), buttonsTop, button, buttonHeight, TRUE);
 }
 
 void ReviewPage::Fill(const ReviewList& findings) {
@@ -80,11 +111,13 @@ void ReviewPage::Fill(const ReviewList& findings) {
         item.pszText = const_cast<char*>(kind.c_str());
         item.lParam = LPARAM(i);
         const int row = int(SendMessageA(list_, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
-        SetCell(list_, row, 1, finding.Text);
-        SetCell(list_, row, 2, finding.Term);
-        SetCell(list_, row, 3, EvidenceText(finding));
+        SetCell(list_, row, kPathColumn, finding.Text);
+        SetCell(list_, row, kSizeColumn, FindingSize(finding));
+        SetCell(list_, row, kTermColumn, finding.Term);
+        SetCell(list_, row, kEvidenceColumn, EvidenceText(finding));
         ListView_SetCheckState(list_, row, finding.Checked);
     }
+    if (!findings.Items.empty()) ListView_SetItemState(list_, 0, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
     SendMessageA(list_, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list_, nullptr, TRUE);
 }
@@ -94,14 +127,57 @@ void ReviewPage::CheckAll(bool checked) {
     for (int row = 0; row < count; ++row) ListView_SetCheckState(list_, row, checked);
 }
 
+bool ReviewPage::OpenSelectedLocation() {
+    const int row = ListView_GetNextItem(list_, -1, LVNI_SELECTED);
+    LVITEMA item{};
+    item.mask = LVIF_PARAM;
+    item.iItem = row;
+    if (!shown_ || row < 0 || !ListView_GetItem(list_, &item) || size_t(item.lParam) >= shown_->Items.size()) return false;
+    const ReviewItem& finding = shown_->Items[size_t(item.lParam)];
+    const bool registry = finding.Kind == FindingKind::RegistryKey || finding.Kind == FindingKind::RegistryValue;
+    const bool opened = registry ? ShowInRegistryEditor(finding.Registry.Root, finding.Registry.KeyPath)
+                                 : ShowInExplorer(finding.Text);
+    if (!opened) {
+        const DWORD error = GetLastError();
+        ShowTaskMessage(GetAncestor(Handle(), GA_ROOT), "Could Not Open", "\"" + finding.Text + "\" could not be shown.",
+                        SystemErrorText(error), tmButtonOK, tmIconWarning);
+    }
+    return opened;
+}
+
+bool ReviewPage::HandleKey(MSG& msg) {
+    if (msg.hwnd != Handle() && !IsChild(Handle(), msg.hwnd)) return false;
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
+        Cancel();
+        return true;
+    }
+    // Tab, Shift+Tab and Space on a button, as in a dialog. Enter does nothing here: removing
+    // takes the button itself.
+    if ((msg.message == WM_KEYDOWN || msg.message == WM_CHAR) && msg.wParam == VK_RETURN) return true;
+    return IsDialogMessageA(Handle(), &msg) != FALSE;
+}
+
 bool ReviewPage::Run(ReviewList& findings) {
+    shown_ = &findings;
     Fill(findings);
     decision_ = Decision::Pending;
     ShowWindow(Handle(), SW_SHOW);
     BringWindowToTop(Handle());
     SetFocus(list_);
     while (decision_ == Decision::Pending) {
-        if (!ProcessMessages()) {
+        MSG msg;
+        bool quitting = false;
+        while (decision_ == Decision::Pending && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                PostQuitMessage(int(msg.wParam));
+                quitting = true;
+                break;
+            }
+            if (HandleKey(msg)) continue;
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        if (quitting) {
             decision_ = Decision::Cancel;   // quitting: nothing is removed
             break;
         }
@@ -118,6 +194,7 @@ bool ReviewPage::Run(ReviewList& findings) {
     }
     ShowWindow(Handle(), SW_HIDE);
     ListView_DeleteAllItems(list_);
+    shown_ = nullptr;
     return decision_ == Decision::Remove;
 }
 
@@ -128,6 +205,7 @@ LRESULT ReviewPage::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
                 const HWND from = reinterpret_cast<HWND>(lp);
                 if (from == selectAll_) SelectAll();
                 else if (from == selectNone_) SelectNone();
+                else if (from == open_) OpenSelectedLocation();
                 else if (from == remove_) RemoveSelected();
                 else if (from == cancel_) Cancel();
             }

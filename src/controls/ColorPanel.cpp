@@ -16,6 +16,7 @@ LRESULT ColorPanel::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_COMMAND:
         case WM_NOTIFY:
+        case WM_CONTEXTMENU:   // with the control it was asked for, which passing it on would replace
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORBTN:
         case WM_CTLCOLOREDIT:

@@ -11,6 +11,8 @@
 
 #include "app/AppPaths.h"
 #include "app/MainWindow.h"
+#include "app/ProgramColumns.h"
+#include "inventory/ProgramEntries.h"
 #include "support/ListViewRows.h"
 #include "support/MainWindowProbe.h"
 #include "support/TestSupport.h"
@@ -64,6 +66,14 @@ private:
     std::string formState_, app_, formStateText_, appText_;
 };
 
+
+// The sort arrow a column's header shows: HDF_SORTUP, HDF_SORTDOWN or 0.
+int SortArrow(HWND list, int column) {
+    HDITEMA item{};
+    item.mask = HDI_FORMAT;
+    Header_GetItem(ListView_GetHeader(list), column, &item);
+    return item.fmt & (HDF_SORTUP | HDF_SORTDOWN);
+}
 
 }  // namespace
 
@@ -281,8 +291,7 @@ TEST(MainWindow, ProgramListCountersAndRebuildMessage) {
     ASSERT_TRUE(form.Create("Quelmar.exe"));
     const int goodRow = RowOf(ui->UninstallList, "QmGood Program");
     ASSERT_GE(goodRow, 0);
-    EXPECT_EQ(CellText(ui->UninstallList, goodRow, 1), dir / "u.exe");
-    EXPECT_EQ(CellText(ui->UninstallList, goodRow, 2), "1st of December, 2009");
+    EXPECT_EQ(CellText(ui->UninstallList, goodRow, kInstalledColumn), InstallDateText("20091201"));
     ASSERT_GE(RowOf(ui->UninstallList, "QmBad Program"), 0);
     EXPECT_TRUE(form.ProgramAt(RowOf(ui->UninstallList, "QmBad Program"))->Record.Broken);
     // Icons are drawn as rows are first shown; asking for a row's image draws it once.
@@ -338,7 +347,9 @@ TEST(MainWindow, DetailsFollowTheSelection) {
     MainWindow form;
     MainWindowProbe ui(form);
     ASSERT_TRUE(form.Create("Quelmar.exe"));
-    EXPECT_EQ(GetWindowTextString(ui->lblProgName), "N/A");
+    // Nothing selected: a hint, no row of "N/A".
+    EXPECT_EQ(GetWindowTextString(ui->lblProgName), "Select a program to see its details.");
+    EXPECT_EQ(GetWindowTextString(ui->lblPublisher), "");
     EXPECT_FALSE(IsVisible(ui->imgOK));
     EXPECT_FALSE(IsVisible(ui->imgNotOK));
 
@@ -346,7 +357,9 @@ TEST(MainWindow, DetailsFollowTheSelection) {
     EXPECT_EQ(GetWindowTextString(ui->lblProgName), "QmWeb");
     EXPECT_EQ(GetWindowTextString(ui->lblPublisher), "Acme");
     EXPECT_EQ(GetWindowTextString(ui->lblVersion), "2.0");
-    EXPECT_EQ(GetWindowTextString(ui->lblInstallDate), "05/03/2010");
+    EXPECT_EQ(GetWindowTextString(ui->lblInstallDate), InstallDateText("20100305")) << "the user's short date";
+    EXPECT_EQ(GetWindowTextString(ui->lblCommand), dir / "u.exe");
+    EXPECT_EQ(GetWindowTextString(ui->lblSource), "All users, 64-bit");
     EXPECT_EQ(GetWindowTextString(ui->lblURL), "https://acme.example");
     EXPECT_EQ(GetWindowTextString(ui->lblLocation), dir.Path());
     EXPECT_EQ(GetWindowTextString(ui->lblInstaller), "Other");
@@ -361,7 +374,8 @@ TEST(MainWindow, DetailsFollowTheSelection) {
     EXPECT_FALSE(IsVisible(ui->imgOK));
     EXPECT_FALSE(form.SelectedProgram()->Record.Broken);
     EXPECT_EQ(GetWindowTextString(ui->lblURL), "N/A");
-    EXPECT_EQ(GetWindowTextString(ui->lblLocation), "");
+    EXPECT_EQ(GetWindowTextString(ui->lblLocation), "N/A");
+    EXPECT_EQ(GetWindowTextString(ui->lblStatusText), "Uninstaller missing: Quelmar can still remove what the program left.");
     EXPECT_FALSE(form.UrlLinkLook());
 
     SelectRow(ui->UninstallList, RowOf(ui->UninstallList, "QmInno version 1.0"));
@@ -375,16 +389,17 @@ TEST(MainWindow, DetailsFollowTheSelection) {
     EXPECT_FALSE(form.UrlLinkLook()) << "a path from the registry is shown, never opened";
 
     form.BuildProgramList();
-    EXPECT_EQ(GetWindowTextString(ui->lblProgName), "N/A");
+    EXPECT_EQ(GetWindowTextString(ui->lblProgName), "Select a program to see its details.");
     EXPECT_FALSE(IsVisible(ui->imgNotOK));
 }
 
 TEST(MainWindow, SortingByColumns) {
     SeededUninstallEntry b(UniqueName("QmSortB"), {{"DisplayName", "qmsort Beta"}, {"InstallDate", "20200101"},
-                                                   {"UninstallString", "b"}});
+                                                   {"Publisher", "Zeta"}, {"UninstallString", "b"}});
     SeededUninstallEntry a(UniqueName("QmSortA"), {{"DisplayName", "QmSort alpha"}, {"InstallDate", "20191231"},
-                                                   {"UninstallString", "c"}});
-    SeededUninstallEntry c(UniqueName("QmSortC"), {{"DisplayName", "QmSort Gamma"}, {"UninstallString", "a"}});
+                                                   {"Publisher", "Alpha"}, {"UninstallString", "c"}});
+    SeededUninstallEntry c(UniqueName("QmSortC"), {{"DisplayName", "QmSort Gamma 10"}, {"UninstallString", "a"}});
+    SeededUninstallEntry d(UniqueName("QmSortD"), {{"DisplayName", "QmSort Gamma 9"}, {"UninstallString", "a"}});
     MainWindow form;
     MainWindowProbe ui(form);
     ASSERT_TRUE(form.Create("Quelmar.exe"));
@@ -396,23 +411,71 @@ TEST(MainWindow, SortingByColumns) {
         }
         return names;
     };
-    const std::vector<std::string> registryOrder = order();
     using V = std::vector<std::string>;
-    form.UninstallListColumnClick(0);
-    EXPECT_EQ(order(), (V{"QmSort alpha", "qmsort Beta", "QmSort Gamma"}));
-    form.UninstallListColumnClick(0);
-    EXPECT_EQ(order(), (V{"QmSort Gamma", "qmsort Beta", "QmSort alpha"}));
-    form.UninstallListColumnClick(2);  // another column sorts in the direction last used
-    EXPECT_EQ(order(), (V{"qmsort Beta", "QmSort alpha", "QmSort Gamma"})) << "raw dates, missing date last";
-    form.UninstallListColumnClick(2);
-    EXPECT_EQ(order(), (V{"QmSort Gamma", "QmSort alpha", "qmsort Beta"})) << "missing date first";
-    form.UninstallListColumnClick(1);
-    EXPECT_EQ(order(), (V{"QmSort Gamma", "qmsort Beta", "QmSort alpha"}));
+    // By name from the start, letter case ignored and numbers by their value.
+    EXPECT_EQ(order(), (V{"QmSort alpha", "qmsort Beta", "QmSort Gamma 9", "QmSort Gamma 10"}));
+    EXPECT_EQ(ui.SortColumn(), int(kNameColumn));
+    EXPECT_EQ(SortArrow(ui->UninstallList, kNameColumn), HDF_SORTUP);
+    form.UninstallListColumnClick(kNameColumn);
+    EXPECT_EQ(order(), (V{"QmSort Gamma 10", "QmSort Gamma 9", "qmsort Beta", "QmSort alpha"}));
+    EXPECT_EQ(SortArrow(ui->UninstallList, kNameColumn), HDF_SORTDOWN);
+    form.UninstallListColumnClick(kInstalledColumn);   // another column starts from its top
+    EXPECT_EQ(order(), (V{"QmSort Gamma 9", "QmSort Gamma 10", "QmSort alpha", "qmsort Beta"}))
+        << "no date first, rows alike by name";
+    EXPECT_EQ(SortArrow(ui->UninstallList, kNameColumn), 0) << "one arrow";
+    EXPECT_EQ(SortArrow(ui->UninstallList, kInstalledColumn), HDF_SORTUP);
+    form.UninstallListColumnClick(kPublisherColumn);
+    EXPECT_EQ(order(), (V{"QmSort Gamma 9", "QmSort Gamma 10", "QmSort alpha", "qmsort Beta"}));
 
     form.BuildProgramList();
-    EXPECT_EQ(order(), registryOrder) << "a rebuild shows the registry's order";
-    EXPECT_EQ(ui.SortColumn(), 1);
+    EXPECT_EQ(order(), (V{"QmSort Gamma 9", "QmSort Gamma 10", "QmSort alpha", "qmsort Beta"}))
+        << "a rebuild keeps the order";
+    EXPECT_EQ(ui.SortColumn(), int(kPublisherColumn));
     EXPECT_TRUE(ui.SortAscending());
+}
+
+// The sort order and the column widths are kept as soon as they change, and come back at the next start.
+TEST(MainWindow, SortAndColumnWidthsSurviveARestart) {
+    IniFilesKept kept;
+    {
+        MainWindow form;
+        MainWindowProbe ui(form);
+        ASSERT_TRUE(form.Create("Quelmar.exe"));
+        form.Show(SW_SHOWNOACTIVATE);
+        form.UninstallListColumnClick(kInstalledColumn);
+        form.UninstallListColumnClick(kInstalledColumn);
+        ListView_SetColumnWidth(ui->UninstallList, kPublisherColumn, 201);
+        form.SaveSettings();   // as the header's end of tracking does
+        // Gone without closing, as after a crash: what was chosen is on disk already.
+        WritePrivateProfileStringA(nullptr, nullptr, nullptr, kFormStateFile);
+        const std::string text = ReadWholeFile(kept.FormStatePath());
+        EXPECT_NE(text.find("UninstallList_SortColumn=4"), std::string::npos) << text;
+        EXPECT_NE(text.find("UninstallList_SortAscending=False"), std::string::npos) << text;
+    }
+    MainWindow again;
+    MainWindowProbe ui(again);
+    ASSERT_TRUE(again.Create("Quelmar.exe"));
+    again.Show(SW_SHOWNOACTIVATE);
+    EXPECT_EQ(ui.SortColumn(), int(kInstalledColumn));
+    EXPECT_FALSE(ui.SortAscending());
+    EXPECT_EQ(SortArrow(ui->UninstallList, kInstalledColumn), HDF_SORTDOWN);
+    EXPECT_EQ(ListView_GetColumnWidth(ui->UninstallList, kPublisherColumn), 201);
+}
+
+// A choice of the Settings page is written when it is made, not when the window closes.
+TEST(MainWindow, SettingsAreWrittenWhenChanged) {
+    IniFilesKept kept;
+    MainWindow form;
+    MainWindowProbe ui(form);
+    ASSERT_TRUE(form.Create("Quelmar.exe"));
+    form.Show(SW_SHOWNOACTIVATE);
+    SendMessageA(ui->radioOptimum, BM_CLICK, 0, 0);
+    SendMessageA(ui->chkReview, BM_CLICK, 0, 0);
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, kFormStateFile);
+    const std::string text = ReadWholeFile(kept.FormStatePath());
+    EXPECT_NE(text.find("radioOptimum_Checked=True"), std::string::npos) << text;
+    EXPECT_NE(text.find("radioLight_Checked=False"), std::string::npos) << text;
+    EXPECT_NE(text.find("chkReview_Checked=False"), std::string::npos) << text;
 }
 
 #include "support/DialogDriver.h"

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "app/MainWindow.h"
+#include "app/ProgramColumns.h"
+#include "inventory/ProgramEntries.h"
+#include "win/WideText.h"
 #include "support/ListViewRows.h"
 #include "support/MainWindowProbe.h"
 #include "support/TestSupport.h"
@@ -277,4 +280,132 @@ TEST(ProgramListPage, TabOrderRunsDownEachPage) {
         }
         EXPECT_TRUE(sawNavigation);
     }
+}
+
+// The columns as Windows' own list has them, the status column's mark, updates under their entry
+// whichever way the list is sorted, and sizes from the entry or measured from the install folder.
+TEST(ProgramListPage, ColumnsStatusUpdatesAndSizes) {
+    TempFolder dir("columns");
+    ASSERT_TRUE(WriteFileText(dir / "u.exe", "MZ"));
+    CreateDirectoryA((dir / "sized").c_str(), nullptr);
+    ASSERT_TRUE(WriteFileText(dir / "sized\\data.bin", std::string(3000, 'x')));
+    const std::string suiteKey = UniqueName("QmSuite");
+    SeededUninstallEntry suite(suiteKey, {{"DisplayName", "QmCol Suite"}, {"UninstallString", dir / "u.exe"},
+                                          {"Publisher", "Acme"}, {"DisplayVersion", "10.2"}, {"InstallDate", "20240115"}});
+    {
+        RegKey key;
+        key.Open(HKEY_LOCAL_MACHINE, suite.KeyPath(), KEY_ALL_ACCESS);
+        key.WriteDword("EstimatedSize", 2048);
+    }
+    SeededUninstallEntry update(UniqueName("QmSuiteKb1"), {{"DisplayName", "QmCol Suite Update 1"}, {"ParentKeyName", suiteKey}});
+    SeededUninstallEntry broken(UniqueName("QmGone"), {{"DisplayName", "QmCol Aaa Gone"}, {"UninstallString", dir / "gone.exe"}});
+    SeededUninstallEntry sized(UniqueName("QmSized"), {{"DisplayName", "QmCol Sized"}, {"UninstallString", dir / "u.exe"},
+                                                       {"InstallLocation", dir / "sized"}});
+    MainWindow form;
+    MainWindowProbe ui(form);
+    ASSERT_TRUE(form.Create("Quelmar.exe"));
+    const HWND list = ui->UninstallList;
+    SetChecked(ui->chkShowSystem, true);
+    form.chkShowSystemClick();
+    const auto order = [&] {
+        std::vector<std::string> names;
+        for (int i = 0; i < ListView_GetItemCount(list); ++i)
+            if (CellText(list, i, 0).rfind("QmCol", 0) == 0) names.push_back(CellText(list, i, 0));
+        return names;
+    };
+    using V = std::vector<std::string>;
+    EXPECT_EQ(order(), (V{"QmCol Aaa Gone", "QmCol Sized", "QmCol Suite", "QmCol Suite Update 1"}));
+    form.UninstallListColumnClick(kNameColumn);
+    EXPECT_EQ(order(), (V{"QmCol Suite", "QmCol Suite Update 1", "QmCol Sized", "QmCol Aaa Gone"}))
+        << "the update stays under its entry";
+
+    const struct {
+        const char* name;
+        int column;
+        std::string shown;
+    } cells[] = {
+        {"QmCol Suite", kPublisherColumn, "Acme"},
+        {"QmCol Suite", kVersionColumn, "10.2"},
+        {"QmCol Suite", kSizeColumn, "2 MB"},
+        {"QmCol Suite", kInstalledColumn, InstallDateText("20240115")},
+        {"QmCol Suite", kStatusColumn, ""},
+        {"QmCol Suite Update 1", kStatusColumn, "Update"},
+        {"QmCol Suite Update 1", kPublisherColumn, ""},
+        {"QmCol Aaa Gone", kStatusColumn, "Uninstaller missing"},
+    };
+    for (const auto& c : cells) EXPECT_EQ(CellText(list, RowOf(list, c.name), c.column), c.shown) << c.name << " " << c.column;
+    // The mark is a picture of the cell, so it stays visible on a selected row.
+    LVITEMA mark{};
+    mark.mask = LVIF_IMAGE;
+    mark.iItem = RowOf(list, "QmCol Aaa Gone");
+    mark.iSubItem = kStatusColumn;
+    ASSERT_TRUE(ListView_GetItem(list, &mark));
+    EXPECT_GE(mark.iImage, 0);
+    LVITEMA indent{};
+    indent.mask = LVIF_INDENT;
+    indent.iItem = RowOf(list, "QmCol Suite Update 1");
+    ASSERT_TRUE(ListView_GetItem(list, &indent));
+    EXPECT_EQ(indent.iIndent, 1);
+
+    // The folder of an entry without a size is measured once the list is on the screen.
+    for (int i = 0; i < 100 && CellText(list, RowOf(list, "QmCol Sized"), kSizeColumn).empty(); ++i) {
+        ProcessMessages();
+        Sleep(50);
+    }
+    EXPECT_EQ(CellText(list, RowOf(list, "QmCol Sized"), kSizeColumn), "2.92 KB");
+
+    SelectRow(list, RowOf(list, "QmCol Suite Update 1"));
+    EXPECT_EQ(GetWindowTextString(ui->lblStatusText), "An update of QmCol Suite, removed with it.");
+    EXPECT_FALSE(IsVisible(ui->imgOK)) << "no uninstaller of its own";
+    EXPECT_FALSE(IsVisible(ui->imgNotOK));
+    // A program the filter hides leaves the details.
+    TypeFilter(ui->editFilter, "QmCol Aaa");
+    EXPECT_EQ(GetWindowTextString(ui->lblProgName), "Select a program to see its details.");
+    EXPECT_EQ(GetWindowTextString(ui->lblStatusText), "");
+}
+
+// The context menus' commands, run through the window as the menu runs them.
+TEST(ProgramListPage, ContextMenuCommands) {
+    TempFolder dir("menu");
+    SeededUninstallEntry entry(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, UniqueName("QmMenu"),
+                               {{"DisplayName", "QmMenu Tool"}, {"UninstallString", "\"" + dir / "unins000.exe\" /x"}});
+    MainWindow form;
+    MainWindowProbe ui(form);
+    ASSERT_TRUE(form.Create("Quelmar.exe"));
+    const auto enabled = [](const std::vector<MenuItem>& menu, int command) {
+        for (const MenuItem& item : menu)
+            if (item.Command == command) return item.Enabled;
+        ADD_FAILURE() << "no command " << command;
+        return false;
+    };
+    ListView_SetItemState(ui->UninstallList, -1, 0, LVIS_SELECTED);
+    EXPECT_FALSE(enabled(form.ProgramMenu(), int(ProgramCommand::Uninstall))) << "nothing selected";
+    EXPECT_FALSE(enabled(form.BackupMenu(), int(BackupCommand::Restore)));
+
+    SelectRow(ui->UninstallList, RowOf(ui->UninstallList, "QmMenu Tool"));
+    const std::vector<MenuItem> menu = form.ProgramMenu();
+    EXPECT_TRUE(enabled(menu, int(ProgramCommand::Uninstall)));
+    EXPECT_TRUE(enabled(menu, int(ProgramCommand::CopyUninstallCommand)));
+    EXPECT_FALSE(enabled(menu, int(ProgramCommand::OpenInstallFolder))) << "the entry names no folder";
+
+    form.RunProgramCommand(ProgramCommand::CopyUninstallCommand);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    const auto* copied = data ? static_cast<const wchar_t*>(GlobalLock(data)) : nullptr;
+    EXPECT_EQ(copied ? FromWide(copied) : std::string(), "\"" + dir / "unins000.exe\" /x");
+    if (copied) GlobalUnlock(data);
+    CloseClipboard();
+
+    // The Registry Editor opens at the entry's key, in the 32-bit view's place.
+    form.RunProgramCommand(ProgramCommand::OpenRegistryKey);
+    RegKey applet;
+    ASSERT_EQ(applet.Open(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Applets\\Regedit", KEY_READ),
+              ERROR_SUCCESS);
+    std::string lastKey;
+    EXPECT_TRUE(applet.ReadString("LastKey", lastKey));
+    EXPECT_EQ(lastKey, "HKEY_LOCAL_MACHINE\\Software\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + entry.SubKey());
+    HWND editor = nullptr;
+    for (int i = 0; i < 100 && !(editor = FindWindowA(nullptr, "Registry Editor")); ++i) Sleep(100);
+    EXPECT_NE(editor, nullptr) << "the Registry Editor opened";
+    if (editor) PostMessageA(editor, WM_CLOSE, 0, 0);
 }

@@ -179,6 +179,15 @@ TEST(DpiChild, EveryPageLaysOut) {
         SetVisible(ui->imgNotOK, true);
         CheckControls(form.Handle(), form.Handle(), dpi);
     }
+    // The Review page, over the pages, as an uninstall shows it.
+    SCOPED_TRACE("review page");
+    RECT notebook;
+    GetClientRect(GetParent(ui.Review().Handle()), &notebook);
+    SetWindowPos(ui.Review().Handle(), HWND_TOP, 0, 0, notebook.right, notebook.bottom, SWP_SHOWWINDOW);
+    for (int page = 0; page < 6; ++page) SetVisible(ui->Pages[page], false);
+    CheckControls(form.Handle(), form.Handle(), dpi);
+    EXPECT_TRUE(Inside(RectIn(ui.Review().Handle(), form.Handle()), RectIn(GetParent(ui.Review().Handle()), form.Handle())))
+        << "inside the page area";
 }
 
 TEST(DpiLayout, At100And150And200Percent) {
