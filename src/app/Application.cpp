@@ -10,20 +10,10 @@
 #include "backup/RegFilePrivileges.h"
 #include "win/MainThreadCall.h"
 #include "win/MessagePump.h"
-#include "win/SystemVersion.h"
 
 namespace quelmar {
 
-bool RefusePlatform(const OSVERSIONINFOA& version) {
-    if (IsNtPlatform(version)) return false;
-    MessageBoxA(nullptr, "This program requires Windows XP or better.", "Old Operating System Detected",
-                MB_ICONWARNING | MB_OK);
-    return true;
-}
-
 int RunApplication(HINSTANCE, int showCmd) {
-    if (RefusePlatform(SystemVersion())) return 0;
-
     OleInitialize(nullptr);
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES | ICC_LINK_CLASS};
     InitCommonControlsEx(&icc);

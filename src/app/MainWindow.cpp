@@ -8,21 +8,16 @@
 #include "app/AppPaths.h"
 #include "app/BackupsPage.h"
 #include "app/MainWindowColors.h"
-#include "app/ProductInfo.h"
-#include "app/RegistryBackupCommands.h"
-#include "app/ReportListView.h"
 #include "app/ReviewPage.h"
+#include "app/ProductInfo.h"
 #include "app/TaskMessage.h"
 #include "app/UpdateCheck.h"
 #include "base/AsciiText.h"
 #include "base/CommandLine.h"
 #include "base/PathText.h"
-#include "base/WebAddress.h"
 #include "controls/ColorPanel.h"
 #include "controls/GradientPanel.h"
 #include "controls/PictureButton.h"
-#include "engine/EntryRemoval.h"
-#include "engine/UninstallSequence.h"
 #include "engine/UserMessages.h"
 #include "system/Privileges.h"
 #include "inventory/RegMonitorThread.h"
@@ -31,7 +26,6 @@
 #include "win/Dpi.h"
 #include "win/FileAttributes.h"
 #include "win/IniFile.h"
-#include "win/ShellFolders.h"
 #include "win/WinError.h"
 
 namespace quelmar {
@@ -372,82 +366,6 @@ void MainWindow::RunCommand(WindowCommand command) {
     }
 }
 
-// --- The view of the uninstall session ---
-
-void MainWindow::ShowStatus(const std::string& text) { SetWindowTextString(lblStatus, text); }
-void MainWindow::ShowDetail(const std::string& text) { SetWindowTextString(lblCurrent, text); }
-
-void MainWindow::SetNavigationEnabled(bool enabled) {
-    for (HWND b : {btnPrograms, btnBackups, btnSettings}) EnableWindow(b, enabled);
-}
-
-// Only "Complete" scans narrowly; with no mode button checked the scans are as wide as Thorough.
-UninstallOptions MainWindow::Options() const {
-    UninstallOptions options;
-    options.Mode = IsChecked(radioLight)      ? UninstallMode::Complete
-                   : IsChecked(radioStandard) ? UninstallMode::Standard
-                                              : UninstallMode::Thorough;
-    options.Review = IsChecked(chkReview);
-    options.QuietUninstall = IsChecked(chkQuietUninstall);
-    if (IsChecked(chkRegBackup)) options.RegistryBackupFolder = GetWindowTextString(editDir);
-    return options;
-}
-
-int MainWindow::Ask(const UserQuestion& q) {
-    return ShowTaskMessage(Handle(), q.Title, q.MainInstruction, q.Content, q.Buttons, q.Icon, q.DefaultAnswer);
-}
-
-void MainWindow::CloseDuringUninstall() {
-    if (closePending_ || Ask(StopUninstallAndCloseQuestion()) != tmAnswerYes) return;
-    // The uninstall may have ended while the question was up.
-    closePending_ = true;
-    if (!session_.Busy) {
-        ClosePendingWindow();
-        return;
-    }
-    session_.RequestCancel();
-    // The review page may be what the uninstall waits on; its next run starts undecided.
-    reviewPage_->Cancel();
-}
-
-void MainWindow::ClosePendingWindow() {
-    if (!closePending_) return;
-    closePending_ = false;
-    PostMessageA(Handle(), WM_CLOSE, 0, 0);
-}
-
-void MainWindow::ShowPage(UninstallPage page) {
-    switch (page) {
-        case UninstallPage::Programs: btnProgramsClick(); break;
-        case UninstallPage::Scanning: SelectPage(kScanningPage); break;
-        case UninstallPage::Success: SelectPage(kSuccessPage); break;
-    }
-}
-
-void MainWindow::SetCancelVisible(bool visible) { SetVisible(imgCancel, visible); }
-
-// The review page covers the notebook while the user decides; the Scanning page is behind it.
-bool MainWindow::Review(ReviewList& findings) {
-    // A child of the notebook: it fills the notebook's client area, at the notebook's origin.
-    RECT r{};
-    GetClientRect(Notebook, &r);
-    SetWindowPos(reviewPage_->Handle(), HWND_TOP, 0, 0, r.right - r.left, r.bottom - r.top, 0);
-    return reviewPage_->Run(findings);
-}
-
-void MainWindow::ShowReport(const UninstallReport& report) {
-    SetWindowTextString(lblFinishTitle, ReportTitle(report));
-    SetWindowTextString(lblInfo, ReportInfoText(report));
-    FillReportList(ReportItems, report);
-}
-
-void MainWindow::FinishOperation(UninstallPage page) {
-    session_.Busy = false;
-    EnableNavigation();
-    ShowPage(page);
-    BuildProgramList();
-}
-
 // --- Links ---
 
 void MainWindow::lblAboutMouseEnter(HWND label) {
@@ -495,40 +413,8 @@ void MainWindow::lblHelp2Click() {
 
 // --- Actions of the pages that belong to the uninstall, the backups and the registry backup ---
 
-void MainWindow::UninstallClick() {
-    const ProgramListItem* selected = SelectedProgram();
-    if (!selected) {
-        Ask(NothingSelectedMessage());
-        return;
-    }
-    // A copy: the list is read again while the uninstall runs.
-    const TUninstallItemData program = selected->Record;
-    RunUninstall(session_, program, {ProgramBackupStore(), IgnoreFilePath()});
-    ClosePendingWindow();
-}
-
-void MainWindow::FolderUninstall(const std::string& folder) {
-    RunFolderUninstall(session_, folder, {ProgramBackupStore(), IgnoreFilePath()});
-    ClosePendingWindow();
-}
-
-void MainWindow::DeleteEntryClick() {
-    const ProgramListItem* selected = SelectedProgram();
-    if (!selected) {
-        Ask(NothingSelectedMessage());
-        return;
-    }
-    const TUninstallItemData program = selected->Record;
-    // The list is read again whether or not the entry went, but not when the user said No.
-    if (RemoveProgramEntry(session_, program, ProgramBackupStore()) != EntryRemovalOutcome::Declined)
-        BuildProgramList();
-}
 
 
-void MainWindow::imgCancelClick() {
-    SetVisible(imgCancel, false);
-    session_.RequestCancel();
-}
 
 bool MainWindow::OfferElevatedRestart() {
     const int answer = ShowTaskMessage(

@@ -5,6 +5,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include "app/AppPaths.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowColors.h"
 #include "app/OpenLocation.h"
@@ -13,6 +14,8 @@
 #include "base/AsciiText.h"
 #include "base/SizeText.h"
 #include "base/WebAddress.h"
+#include "engine/EntryRemoval.h"
+#include "engine/UserMessages.h"
 #include "inventory/EntryInstaller.h"
 #include "inventory/FolderSizeThread.h"
 #include "inventory/InstallCheck.h"
@@ -327,6 +330,18 @@ void MainWindow::lblURLClick() {
     const std::string url = GetWindowTextString(lblURL);
     if (IsBlank(url) || url == "N/A" || !IsOpenableWebAddress(url)) return;
     ShellOpen(Trim(url));
+}
+
+void MainWindow::DeleteEntryClick() {
+    const ProgramListItem* selected = SelectedProgram();
+    if (!selected) {
+        Ask(NothingSelectedMessage());
+        return;
+    }
+    const TUninstallItemData program = selected->Record;
+    // The list is read again whether or not the entry went, but not when the user said No.
+    if (RemoveProgramEntry(session_, program, ProgramBackupStore()) != EntryRemovalOutcome::Declined)
+        BuildProgramList();
 }
 
 std::vector<MenuItem> MainWindow::ProgramMenu() const {

@@ -1,7 +1,6 @@
 #include "system/Privileges.h"
 
 #include "win/Handle.h"
-#include "win/SystemVersion.h"
 #include "win/WinError.h"
 
 namespace quelmar {
@@ -53,7 +52,6 @@ DWORD AdjustPrivilegeQuietly(const std::string& name, DWORD attributes) {
 }
 
 bool EnablePrivilege(const std::string& name, bool enable) {
-    if (!IsNtPlatform(SystemVersion())) return true;
     // A stale code of an earlier call must not be taken for this call's.
     SetLastError(ERROR_SUCCESS);
     UniqueHandle token = OpenOwnToken();

@@ -4,7 +4,6 @@
 
 #include "base/PathText.h"
 #include "system/Privileges.h"
-#include "win/SystemVersion.h"
 #include "win/WideText.h"
 #include "win/WinError.h"
 
@@ -93,10 +92,6 @@ private:
 };
 
 }  // namespace
-
-ProcessSource DefaultProcessSource() {
-    return IsNtPlatform(SystemVersion()) ? ProcessSource::ProcessStatus : ProcessSource::Snapshot;
-}
 
 bool LoadPsapi() {
     std::lock_guard<std::mutex> guard(g_psapi.lock);

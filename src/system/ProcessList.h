@@ -13,10 +13,9 @@
 
 namespace quelmar {
 
+// Where the list of processes is read from: the process-status service (the usual one) or the
+// tool-help snapshot.
 enum class ProcessSource { ProcessStatus, Snapshot };
-
-// The process-status service on the NT family, the snapshot service on other platforms.
-ProcessSource DefaultProcessSource();
 
 // A loaded module, its full path split at the last backslash or colon.
 class TModule {
@@ -57,7 +56,7 @@ private:
 class TProcessList {
 public:
     // Takes the snapshot at once; errors of Refresh reach the caller.
-    explicit TProcessList(ProcessSource source = DefaultProcessSource());
+    explicit TProcessList(ProcessSource source = ProcessSource::ProcessStatus);
     TProcessList(const TProcessList&) = delete;
     TProcessList& operator=(const TProcessList&) = delete;
 
