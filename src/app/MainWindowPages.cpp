@@ -245,6 +245,11 @@ void MainWindow::CreateScanPage(HWND p) {
                                LVS_SHAREIMAGELISTS, LVS_EX_GRIDLINES | LVS_EX_SUBITEMIMAGES,
                                {{kProgramColumns[0], 160}, {kProgramColumns[1], 115}, {kProgramColumns[2], 60},
                                 {kProgramColumns[3], 70}, {kProgramColumns[4], 80}, {kProgramColumns[5], 135}});
+    // Sizes line up on their units, as in Explorer.
+    LVCOLUMNA right{};
+    right.mask = LVCF_FMT;
+    right.fmt = LVCFMT_RIGHT;
+    ListView_SetColumn(UninstallList, kSizeColumn, &right);
     programImages_.Reset(ImageList_Create(S(16), S(16), ILC_COLOR32, 64, 64));
     ListView_SetImageList(UninstallList, programImages_.Get(), LVSIL_SMALL);
     // What the mark of the status column means, under the list.

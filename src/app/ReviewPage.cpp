@@ -27,9 +27,10 @@ HWND PushButton(HWND parent, const char* caption) {
     return b;
 }
 
-void AddColumn(HWND list, int index, const char* caption, int width) {
+void AddColumn(HWND list, int index, const char* caption, int width, int format = LVCFMT_LEFT) {
     LVCOLUMNA c{};
-    c.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    c.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM | LVCF_FMT;
+    c.fmt = format;
     c.pszText = const_cast<char*>(caption);
     c.cx = width;
     c.iSubItem = index;
@@ -71,7 +72,7 @@ HWND ReviewPage::Create(HWND parent, int x, int y, int width, int height, UINT d
     ListView_SetExtendedListViewStyle(list_, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
     AddColumn(list_, kKindColumn, "Kind", Px(95));
     AddColumn(list_, kPathColumn, "Path or key", Px(205));
-    AddColumn(list_, kSizeColumn, "Size", Px(60));
+    AddColumn(list_, kSizeColumn, "Size", Px(60), LVCFMT_RIGHT);
     AddColumn(list_, kTermColumn, "Found by", Px(75));
     AddColumn(list_, kEvidenceColumn, "Evidence", Px(185));
     // Made in the order the Tab key follows.
