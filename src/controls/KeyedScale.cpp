@@ -1,32 +1,11 @@
 // Portable: no Windows headers; built natively for tests and fuzzing.
 #include "controls/KeyedScale.h"
 
-#include <algorithm>
-#include <vector>
+#include "base/AreaShares.h"
 
 namespace quelmar {
 
 namespace {
-
-struct Share {
-    int Index;    // the source pixel
-    int64_t Weight;
-};
-
-// For each of `to` new pixels, the source pixels under it and how much of it each covers. A new
-// pixel spans `from` units and a source pixel `to` units, so each new pixel's weights add up to
-// `from`.
-std::vector<std::vector<Share>> Shares(int from, int to) {
-    std::vector<std::vector<Share>> shares(size_t(to > 0 ? to : 0));
-    for (int i = 0; i < to; ++i) {
-        const int64_t start = int64_t(i) * from, end = start + from;
-        for (int s = int(start / to); s < from && int64_t(s) * to < end; ++s) {
-            const int64_t overlap = std::min(end, int64_t(s + 1) * to) - std::max(start, int64_t(s) * to);
-            if (overlap > 0) shares[size_t(i)].push_back({s, overlap});
-        }
-    }
-    return shares;
-}
 
 const uint8_t* PixelAt(const Bgr24Pixels& p, int x, int y) { return p.Pixels + size_t(y) * p.Stride + size_t(x) * 3; }
 
@@ -34,13 +13,13 @@ const uint8_t* PixelAt(const Bgr24Pixels& p, int x, int y) { return p.Pixels + s
 
 void ScaleKeyedPicture(const Bgr24Pixels& source, const Bgr24Pixels& target, std::optional<Bgr24Color> key) {
     if (source.Width <= 0 || source.Height <= 0) return;
-    const auto across = Shares(source.Width, target.Width), down = Shares(source.Height, target.Height);
+    const auto across = AreaShares(source.Width, target.Width), down = AreaShares(source.Height, target.Height);
     const int64_t whole = int64_t(source.Width) * source.Height;
     for (int y = 0; y < target.Height; ++y)
         for (int x = 0; x < target.Width; ++x) {
             int64_t covered = 0, sum[3] = {0, 0, 0};
-            for (const Share& row : down[size_t(y)])
-                for (const Share& column : across[size_t(x)]) {
+            for (const AreaShare& row : down[size_t(y)])
+                for (const AreaShare& column : across[size_t(x)]) {
                     const uint8_t* p = PixelAt(source, column.Index, row.Index);
                     if (key && Bgr24Color{p[0], p[1], p[2]} == *key) continue;
                     const int64_t weight = row.Weight * column.Weight;
