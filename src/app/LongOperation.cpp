@@ -23,7 +23,7 @@ public:
 
 private:
     HWND owner_;
-    TWaitForm wait_;
+    WaitWindow wait_;
 };
 
 }  // namespace

@@ -72,7 +72,7 @@ bool UpdateWindow::Create(HWND owner) {
                       r.bottom - r.top, owner))
         return false;
     ProgressBar = CreateControl(Handle(), PROGRESS_CLASSA, "", WS_VISIBLE | PBS_SMOOTH, 12, 14, kClientWidth - 24, 21);
-    CentreWindow(Handle(), nullptr);
+    CentreWindow(Handle(), owner);
     return true;
 }
 

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstddef>
 
+#include "base/AreaShares.h"
+
 namespace quelmar {
 
 void PremultiplyAlpha(Bgra32Image& image) {
@@ -20,6 +22,29 @@ void PremultiplyAlpha(Bgra32Image& image) {
         image.Pixels[i + 1] = row[image.Pixels[i + 1]];
         image.Pixels[i + 2] = row[image.Pixels[i + 2]];
     }
+}
+
+Bgra32Image AreaScaled(const Bgra32Image& image, int width, int height) {
+    Bgra32Image scaled{width, height, std::vector<uint8_t>(size_t(width) * size_t(height) * 4)};
+    if (image.Width <= 0 || image.Height <= 0) return scaled;
+    const auto across = AreaShares(image.Width, width), down = AreaShares(image.Height, height);
+    const int64_t whole = int64_t(image.Width) * image.Height;
+    uint8_t* out = scaled.Pixels.data();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x, out += 4) {
+            int64_t alpha = 0, sum[3] = {0, 0, 0};
+            for (const AreaShare& row : down[size_t(y)])
+                for (const AreaShare& column : across[size_t(x)]) {
+                    const uint8_t* p = &image.Pixels[(size_t(row.Index) * image.Width + column.Index) * 4];
+                    const int64_t weight = row.Weight * column.Weight * p[3];
+                    alpha += weight;
+                    for (int c = 0; c < 3; ++c) sum[c] += weight * p[c];
+                }
+            if (alpha == 0) continue;   // wholly transparent: zero
+            for (int c = 0; c < 3; ++c) out[c] = uint8_t((sum[c] + alpha / 2) / alpha);
+            out[3] = uint8_t((alpha + whole / 2) / whole);
+        }
+    return scaled;
 }
 
 }  // namespace quelmar

@@ -16,4 +16,9 @@ struct Bgra32Image {
 // Each colour channel becomes (alpha × channel) div 255; alpha stays as it is.
 void PremultiplyAlpha(Bgra32Image& image);
 
+// The picture (straight, not premultiplied alpha) scaled to width × height, each new pixel the
+// area-weighted average of those under it, colours weighted by their alpha so that transparent
+// pixels lend no colour to the edge.
+Bgra32Image AreaScaled(const Bgra32Image& image, int width, int height);
+
 }  // namespace quelmar

@@ -30,4 +30,14 @@ constexpr int tmAnswerRetry = 4;
 constexpr int tmAnswerYes = 6;
 constexpr int tmAnswerNo = 7;
 
+// The answer of Escape and the close box: Cancel where it is offered, else No (a question never
+// says yes by being dismissed), else OK; 0 when none of them is shown. No flag at all shows OK.
+constexpr int EscapeAnswer(int buttons) {
+    if (buttons & tmButtonCancel) return tmAnswerCancel;
+    if (buttons & tmButtonNo) return tmAnswerNo;
+    if (buttons & tmButtonOK) return tmAnswerOK;
+    constexpr int any = tmButtonOK | tmButtonYes | tmButtonNo | tmButtonCancel | tmButtonRetry | tmButtonClose;
+    return (buttons & any) ? 0 : tmAnswerOK;
+}
+
 }  // namespace quelmar

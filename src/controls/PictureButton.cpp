@@ -4,7 +4,11 @@
 #include <uxtheme.h>
 
 #include <cstring>
+#include <optional>
 #include <vector>
+
+#include "controls/KeyedScale.h"
+#include "win/Dpi.h"
 
 namespace quelmar {
 
@@ -40,6 +44,25 @@ BitmapHandle CopyAs24Bit(HBITMAP source) {
     SelectedObject fromPicture(from.Get(), source), toPicture(to.Get(), copy.Get());
     BitBlt(to.Get(), 0, 0, s.cx, s.cy, from.Get(), 0, 0, SRCCOPY);
     return copy;
+}
+
+// The picture at `dpi` (pictures are drawn for 96 dots per inch); the key colour, when given,
+// stays apart from the picture's own colours.
+BitmapHandle ScaledForDpi(BitmapHandle picture, UINT dpi, std::optional<COLORREF> key) {
+    if (dpi == kDefaultDpi) return picture;
+    const SIZE s = BitmapSize(picture.Get());
+    DIBSECTION from{};
+    if (s.cx <= 0 || s.cy <= 0 || !GetObjectA(picture.Get(), sizeof from, &from) || !from.dsBm.bmBits) return picture;
+    void* bits = nullptr;
+    const int width = ScaleForDpi(s.cx, dpi), height = ScaleForDpi(s.cy, dpi);
+    BitmapHandle scaled = NewBitmap(width, height, 24, &bits);
+    if (!bits) return picture;
+    GdiFlush();
+    std::optional<Bgr24Color> keyColor;
+    if (key) keyColor = Bgr24Color{GetBValue(*key), GetGValue(*key), GetRValue(*key)};
+    ScaleKeyedPicture({static_cast<uint8_t*>(from.dsBm.bmBits), s.cx, s.cy, from.dsBm.bmWidthBytes},
+                      {static_cast<uint8_t*>(bits), width, height, (width * 3 + 3) & ~3}, keyColor);
+    return scaled;
 }
 
 void PlaySoundFile(const std::string& file) {
@@ -106,16 +129,24 @@ void PictureButton::SetDown(bool v) {
     Repaint();
 }
 
+// A scaled picture keeps the transparent colour apart: it is scaled again when that changes.
 void PictureButton::SetTransparent(bool v) {
     if (transparent_ == v) return;
     transparent_ = v;
-    Repaint();
+    Recompose();
 }
 
 void PictureButton::SetTransparentColor(COLORREF v) {
     if (transparentColor_ == v) return;
     transparentColor_ = v;
-    Repaint();
+    Recompose();
+}
+
+void PictureButton::SetPictureDpi(UINT dpi) {
+    if (pictureDpi_ == dpi) return;
+    pictureDpi_ = dpi;
+    Recompose();
+    ApplyAutoSize();
 }
 
 void PictureButton::SetCaption(const std::string& v) {
@@ -141,9 +172,10 @@ void PictureButton::Recompose() {
 void PictureButton::Compose(ButtonFace face) {
     const HBITMAP source = sources_[int(face)].Get();
     BitmapHandle& target = composed_[int(face)];
-    target = CopyAs24Bit(source);
+    target = ScaledForDpi(CopyAs24Bit(source), pictureDpi_,
+                          transparent_ ? std::optional<COLORREF>(transparentColor_) : std::nullopt);
     if (caption_.empty()) return;
-    const SIZE s = BitmapSize(source);
+    const SIZE s = BitmapSize(target.Get());
 
     MemoryDC dc;
     const FontHandle font = MakeFont(1);
@@ -246,6 +278,9 @@ LRESULT PictureButton::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
             EndPaint(hwnd, &ps);
             return 0;
         }
+        case WM_PRINTCLIENT:
+            Draw(reinterpret_cast<HDC>(wp), shown_);
+            return 0;
         case WM_ENABLE:
             shown_ = RestingFace(wp != FALSE, down_, useDisabledBitmap_);
             Repaint();

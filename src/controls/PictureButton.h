@@ -33,6 +33,9 @@ public:
     void SetDown(bool v);
     void SetTransparent(bool v);
     void SetTransparentColor(COLORREF v);
+    // The pictures are drawn for 96 dots per inch and shown at `dpi`: scaled smoothly, with the
+    // transparent colour kept out of the blend, so no fringe of it shows round the corners.
+    void SetPictureDpi(UINT dpi);
 
     void SetCaption(const std::string& v);
     void SetCaptionX(int v) { captionX_ = v; Recompose(); }
@@ -80,6 +83,7 @@ private:
     bool down_ = false;
     bool transparent_ = false;
     COLORREF transparentColor_ = RGB(255, 255, 255);
+    UINT pictureDpi_ = 96;
     std::string caption_;
     int captionX_ = 0, captionY_ = 0;
     bool captionCenterX_ = false, captionCenterY_ = false;

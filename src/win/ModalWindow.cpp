@@ -1,15 +1,31 @@
 #include "win/ModalWindow.h"
 
+#include "base/CentredPlacement.h"
+
 namespace quelmar {
 
+namespace {
+
+PlacementRect ToPlacement(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+}  // namespace
+
 void CentreWindow(HWND window, HWND owner) {
-    RECT area{}, r{};
-    if (owner && IsWindowVisible(owner)) GetWindowRect(owner, &area);
-    else SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    // A hidden or minimised owner has no useful rectangle: the work area stands in for it.
+    const bool onOwner = owner && IsWindowVisible(owner) && !IsIconic(owner);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    const HMONITOR where = onOwner ? MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST)
+                                   : MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY);
+    RECT work{};
+    if (GetMonitorInfoA(where, &monitor)) work = monitor.rcWork;
+    else SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    RECT reference = work, r{};
+    if (onOwner) GetWindowRect(owner, &reference);
     GetWindowRect(window, &r);
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    SetWindowPos(window, nullptr, area.left + (area.right - area.left - w) / 2, area.top + (area.bottom - area.top - h) / 2,
-                 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const PlacementPoint p =
+        CentredPosition(r.right - r.left, r.bottom - r.top, ToPlacement(reference), ToPlacement(work));
+    SetWindowPos(window, nullptr, p.X, p.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void RunModal(HWND window, HWND owner) {

@@ -9,7 +9,8 @@ namespace quelmar {
 // wait and is posted again for the outer loop.
 void RunModal(HWND window, HWND owner);
 
-// Centres a window on its owner, or on the screen's work area without one.
+// Centres a window on its owner, or on its screen's work area when the owner is missing, hidden or
+// minimised; either way it stays inside the work area of the screen it is centred on.
 void CentreWindow(HWND window, HWND owner);
 
 }  // namespace quelmar

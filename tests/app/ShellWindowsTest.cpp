@@ -10,6 +10,8 @@
 #include "app/SplashWindow.h"
 #include "app/WaitWindow.h"
 #include "support/DialogDriver.h"
+#include "support/WaitWindowChecks.h"
+#include "support/WindowGeometry.h"
 #include "win/Controls.h"
 #include "win/MessagePump.h"
 
@@ -90,17 +92,27 @@ TEST(About, ShowsVersionAndDescription) {
     EXPECT_TRUE(has("OK"));
 }
 
-TEST(Wait, BorderlessNoticeWithItsText) {
-    TWaitForm wait(nullptr);
+TEST(Wait, BorderlessNoticeSizedToItsTextAndCentredOnItsOwner) {
+    HWND owner = CreateWindowExA(0, "STATIC", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 300, 900, 600, nullptr,
+                                 nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_TRUE(owner);
+    {
+        WaitWindow wait(owner);
+        ASSERT_NE(wait.Handle(), nullptr);
+        wait.Show();
+        EXPECT_TRUE(IsWindowVisible(wait.Handle()));
+        EXPECT_EQ(GetWindow(wait.Handle(), GW_OWNER), owner);
+        EXPECT_EQ(GetWindowTextString(wait.Handle()), "Quelmar");
+        EXPECT_EQ(GetWindowTextString(wait.lblInfo), "Please wait, operation is in progress...");
+        EXPECT_FALSE(GetWindowLongPtrA(wait.Handle(), GWL_STYLE) & WS_CAPTION);
+        EXPECT_EQ(GetClassLongPtrA(wait.Handle(), GCL_STYLE), ULONG_PTR(CS_DROPSHADOW));
+        ExpectWaitWindowFitsAndIsCentred(wait, owner);
+    }
+    DestroyWindow(owner);
+}
+
+TEST(Wait, WithoutOwnerCentredOnTheWorkArea) {
+    WaitWindow wait(nullptr);
     ASSERT_NE(wait.Handle(), nullptr);
-    wait.Show();
-    EXPECT_TRUE(IsWindowVisible(wait.Handle()));
-    EXPECT_EQ(GetWindowTextString(wait.Handle()), "Quelmar");
-    EXPECT_EQ(GetWindowTextString(wait.lblInfo), "Please wait, operation is in progress...");
-    EXPECT_FALSE(GetWindowLongPtrA(wait.Handle(), GWL_STYLE) & WS_CAPTION);
-    RECT r;
-    GetClientRect(wait.Handle(), &r);
-    EXPECT_EQ(r.right, 281);
-    EXPECT_EQ(r.bottom, 69);
-    EXPECT_EQ(GetClassLongPtrA(wait.Handle(), GCL_STYLE), ULONG_PTR(CS_DROPSHADOW));
+    EXPECT_TRUE(CentredOn(ScreenRect(wait.Handle()), WorkAreaOf(wait.Handle())));
 }

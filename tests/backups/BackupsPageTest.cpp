@@ -12,6 +12,7 @@
 #include "app/AppPaths.h"
 #include "app/LongOperation.h"
 #include "app/MainWindow.h"
+#include "app/WaitWindow.h"
 #include "backup/BackupThread.h"
 #include "engine/RemnantRemoval.h"
 #include "support/ListViewRows.h"
@@ -279,7 +280,7 @@ TEST_F(BackupsPageTest, LongWorkRunsBehindTheWaitWindow) {
     bool enabled = true, waitShown = false, served = false;
     RunWithWaitWindow(form_.Handle(), [&] {
         enabled = IsWindowEnabled(form_.Handle());
-        HWND wait = FindWindowA("TWaitForm", nullptr);
+        HWND wait = FindWindowA(kWaitWindowClass, nullptr);
         waitShown = wait && IsWindowVisible(wait) && GetWindow(wait, GW_OWNER) == form_.Handle();
         // The main thread keeps serving its windows while the work runs.
         DWORD_PTR result = 0;
@@ -289,11 +290,11 @@ TEST_F(BackupsPageTest, LongWorkRunsBehindTheWaitWindow) {
     EXPECT_TRUE(waitShown);
     EXPECT_TRUE(served);
     EXPECT_TRUE(IsWindowEnabled(form_.Handle()));
-    EXPECT_EQ(FindWindowA("TWaitForm", nullptr), nullptr);
+    EXPECT_EQ(FindWindowA(kWaitWindowClass, nullptr), nullptr);
 
     EXPECT_THROW(RunWithWaitWindow(form_.Handle(), [] { throw std::runtime_error("stopped"); }), std::runtime_error);
     EXPECT_TRUE(IsWindowEnabled(form_.Handle())) << "enabled again whatever the work did";
-    EXPECT_EQ(FindWindowA("TWaitForm", nullptr), nullptr);
+    EXPECT_EQ(FindWindowA(kWaitWindowClass, nullptr), nullptr);
 }
 
 }  // namespace

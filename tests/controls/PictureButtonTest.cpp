@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "controls/PictureButton.h"
 #include "controls/GradientPanel.h"
 #include "support/TestSupport.h"
@@ -51,6 +53,42 @@ COLORREF ScreenPixel(HWND window, int x, int y) {
     const COLORREF c = GetPixel(screen, p.x, p.y);
     ReleaseDC(nullptr, screen);
     return c;
+}
+
+// A pixel that reads as the transparent fuchsia, or as a blend of it with the face.
+bool Fuchsiaish(COLORREF c) { return GetRValue(c) > 200 && GetGValue(c) < 80 && GetBValue(c) > 200; }
+
+// How many pixels of the picture are fuchsia-like, not counting the exact transparent colour
+// when `keyAllowed`.
+int FuchsiaishPixels(HBITMAP b, bool keyAllowed) {
+    BITMAP info{};
+    GetObjectA(b, sizeof info, &info);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, b);
+    int found = 0;
+    for (int y = 0; y < info.bmHeight; ++y)
+        for (int x = 0; x < info.bmWidth; ++x) {
+            const COLORREF c = GetPixel(dc, x, y);
+            found += Fuchsiaish(c) && !(keyAllowed && c == RGB(255, 0, 255));
+        }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return found;
+}
+
+// The button's client area as it paints itself, into a picture of its own.
+HBITMAP Rendered(HWND button) {
+    RECT r;
+    GetClientRect(button, &r);
+    HDC screen = GetDC(nullptr);
+    HBITMAP b = CreateCompatibleBitmap(screen, r.right, r.bottom);
+    ReleaseDC(nullptr, screen);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, b);
+    SendMessageA(button, WM_PRINTCLIENT, WPARAM(dc), PRF_CLIENT);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return b;
 }
 
 void Pump() {
@@ -175,6 +213,54 @@ TEST(PictureButton, ProgramFacesKeepTheirPixels) {
     EXPECT_EQ(PixelOf(button.ComposedFace(ButtonFace::Normal), 0, 0), RGB(255, 0, 255));
     EXPECT_EQ(PixelOf(button.ComposedFace(ButtonFace::Normal), 4, 0), RGB(0x8A, 0x4A, 0x00));
     DeleteObject(face);
+}
+
+TEST(PictureButton, ScaledProgramFacesShowNoFringeOfTheTransparentColour) {
+    HWND host = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 100, 100, 600, 200, nullptr, nullptr, nullptr, nullptr);
+    TGradientPanel panel;
+    panel.Create(host, 0, 0, 600, 200);
+    panel.SetColorStart(RGB(0, 52, 102));
+    panel.SetColorEnd(RGB(0, 52, 102));
+    const struct { const char* face; void (PictureButton::*set)(HBITMAP); } faces[] = {
+        {"NORMAL", &PictureButton::SetDefaultBitmap}, {"HIGHLIGHT", &PictureButton::SetHighlightBitmap},
+        {"PRESSED", &PictureButton::SetPressedBitmap}, {"DOWN", &PictureButton::SetDownBitmap}};
+    for (const UINT dpi : {96u, 144u, 192u})
+        for (const char* kind : {"NAV", "ACTION", "SMALL"}) {
+            const std::string what = std::string(kind) + " at " + std::to_string(dpi) + " dots per inch";
+            PictureButton button;
+            button.SetTransparent(true);
+            button.SetTransparentColor(RGB(255, 0, 255));
+            button.SetCaptionCenterX(true);
+            button.SetCaptionCenterY(true);
+            HWND b = button.Create(panel.Handle(), 10, 10);
+            button.SetPictureDpi(dpi);
+            SIZE source{};
+            for (const auto& f : faces) {
+                const std::string name = std::string("BUTTON_") + kind + "_" + f.face;
+                HBITMAP picture =
+                    static_cast<HBITMAP>(LoadImageA(GetModuleHandleA(nullptr), name.c_str(), IMAGE_BITMAP, 0, 0, 0));
+                ASSERT_NE(picture, nullptr) << name;
+                BITMAP info{};
+                GetObjectA(picture, sizeof info, &info);
+                source = {info.bmWidth, info.bmHeight};
+                (button.*f.set)(picture);
+                DeleteObject(picture);
+            }
+            button.SetCaption("Programs");
+            RECT r;
+            GetClientRect(b, &r);
+            EXPECT_EQ(r.right, MulDiv(source.cx, int(dpi), 96)) << what;
+            EXPECT_EQ(r.bottom, MulDiv(source.cy, int(dpi), 96)) << what;
+            for (ButtonFace face : {ButtonFace::Normal, ButtonFace::Highlight, ButtonFace::Pressed, ButtonFace::Down})
+                EXPECT_EQ(FuchsiaishPixels(button.ComposedFace(face), true), 0) << what << ", face " << int(face);
+            for (const bool down : {false, true}) {
+                button.SetDown(down);
+                HBITMAP shown = Rendered(b);
+                EXPECT_EQ(FuchsiaishPixels(shown, false), 0) << what << (down ? ", down" : ", up") << ": drawn";
+                DeleteObject(shown);
+            }
+        }
+    DestroyWindow(host);
 }
 
 TEST(PictureButton, PressMoveOffAndReleaseDoesNotClick) {

@@ -13,8 +13,11 @@
 #include <vector>
 
 #include "app/MainWindow.h"
+#include "app/WaitWindow.h"
 #include "support/MainWindowProbe.h"
 #include "support/TestSupport.h"
+#include "support/WaitWindowChecks.h"
+#include "support/WindowGeometry.h"
 #include "win/Controls.h"
 #include "win/ModulePath.h"
 #include "win/RegKey.h"
@@ -53,28 +56,12 @@ RECT RectIn(HWND w, HWND reference) {
     return r;
 }
 
-bool Inside(const RECT& inner, const RECT& outer) {
-    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right && inner.bottom <= outer.bottom;
-}
-
 // The visible children of `parent` (not their children).
 std::vector<HWND> VisibleChildren(HWND parent) {
     std::vector<HWND> children;
     for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
         if (IsWindowVisible(c)) children.push_back(c);
     return children;
-}
-
-// The text's width in the control's own font.
-SIZE TextSize(HWND w) {
-    const std::string text = GetWindowTextString(w);
-    HDC dc = GetDC(w);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(w, WM_GETFONT, 0, 0)));
-    SIZE size{};
-    GetTextExtentPoint32A(dc, text.c_str(), int(text.size()), &size);
-    SelectObject(dc, old);
-    ReleaseDC(w, dc);
-    return size;
 }
 
 // Checks `parent`'s visible controls and, below them, theirs.
@@ -188,6 +175,21 @@ TEST(DpiChild, EveryPageLaysOut) {
     CheckControls(form.Handle(), form.Handle(), dpi);
     EXPECT_TRUE(Inside(RectIn(ui.Review().Handle(), form.Handle()), RectIn(GetParent(ui.Review().Handle()), form.Handle())))
         << "inside the page area";
+}
+
+TEST(DpiChild, WaitWindowFitsItsTextAndIsCentred) {
+    const char* expected = std::getenv(kChildVariable);
+    if (!expected) GTEST_SKIP() << "run by DpiLayout";
+    MainWindow form;
+    ASSERT_TRUE(form.Create("Quelmar.exe"));
+    form.Show(SW_SHOWNOACTIVATE);
+    WaitWindow wait(form.Handle());
+    ASSERT_NE(wait.Handle(), nullptr);
+    wait.Show();
+    ExpectWaitWindowFitsAndIsCentred(wait, form.Handle());
+    RECT icon{};
+    GetClientRect(GetWindow(wait.Handle(), GW_CHILD), &icon);
+    EXPECT_EQ(icon.right, MulDiv(32, std::atoi(expected), 96)) << "the icon grows with the scaling";
 }
 
 TEST(DpiLayout, At100And150And200Percent) {

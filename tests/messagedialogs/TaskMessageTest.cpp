@@ -2,9 +2,11 @@
 // classic dialog reached by a system version below 6.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "support/DialogDriver.h"
+#include "support/WindowGeometry.h"
 #include "app/MessageDialog.h"
 #include "app/TaskMessage.h"
 #include "win/SystemVersion.h"
@@ -12,11 +14,15 @@
 namespace quelmar {
 namespace {
 
+using test::CentredOn;
 using test::ClickButton;
 using test::DialogDriver;
+using test::Inside;
 using test::PressKey;
+using test::ScreenRect;
 using test::SeenDialog;
 using test::TypeChar;
+using test::WorkAreaOf;
 
 OSVERSIONINFOA VersionWithMajor(DWORD major) {
     OSVERSIONINFOA v = SystemVersion();
@@ -33,11 +39,15 @@ struct Shown {
 };
 
 Shown Show(const OSVERSIONINFOA& version, DialogDriver::Answer answer, int buttons, int icon,
-           const std::string& content = "The content text.", DWORD closeTimeoutMs = 10000) {
+           const std::string& content = "The content text.", DWORD closeTimeoutMs = 10000, int defaultAnswer = 0) {
     DialogDriver driver(std::move(answer), closeTimeoutMs);
-    const int result = ShowTaskMessage(version, nullptr, "The Title", "The main instruction", content, buttons, icon);
+    const int result =
+        ShowTaskMessage(version, nullptr, "The Title", "The main instruction", content, buttons, icon, defaultAnswer);
     return {result, driver.Finish()};
 }
+
+// The close box of the dialog's caption.
+void PressCloseBox(HWND dialog) { PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0); }
 
 TEST(TaskMessage, TaskDialogShowsAllThreeTextsAndMapsEachButton) {
     const struct { int buttons; int click; int result; } cases[] = {
@@ -56,6 +66,86 @@ TEST(TaskMessage, TaskDialogShowsAllThreeTextsAndMapsEachButton) {
         EXPECT_EQ(shown.seen.caption, "The Title");
         EXPECT_TRUE(shown.seen.HasText("The main instruction"));
         EXPECT_TRUE(shown.seen.HasText("The content text."));
+    }
+}
+
+TEST(TaskMessage, TaskDialogAnswersEscapeTheCloseBoxAndEnter) {
+    const struct { const char* what; DialogDriver::Answer answer; int buttons; int defaultAnswer; int result; } cases[] = {
+        {"Escape on Yes/No", PressKey(VK_ESCAPE), tmButtonsYesNo, 0, tmAnswerNo},
+        {"Escape on Yes/No with No the default", PressKey(VK_ESCAPE), tmButtonsYesNo, tmAnswerNo, tmAnswerNo},
+        {"Escape on Yes/No with Yes the default", PressKey(VK_ESCAPE), tmButtonsYesNo, tmAnswerYes, tmAnswerNo},
+        {"Escape on Yes/No/Cancel", PressKey(VK_ESCAPE), tmButtonsYesNo | tmButtonCancel, tmAnswerYes, tmAnswerCancel},
+        {"Escape on OK", PressKey(VK_ESCAPE), tmButtonOK, 0, tmAnswerOK},
+        {"Escape on OK/Cancel", PressKey(VK_ESCAPE), tmButtonOK | tmButtonCancel, tmAnswerOK, tmAnswerCancel},
+        {"Escape on Retry/Cancel", PressKey(VK_ESCAPE), tmButtonRetry | tmButtonCancel, 0, tmAnswerCancel},
+        {"close box on Yes/No", PressCloseBox, tmButtonsYesNo, tmAnswerYes, tmAnswerNo},
+        {"close box on Yes/No/Cancel", PressCloseBox, tmButtonsYesNo | tmButtonCancel, 0, tmAnswerCancel},
+        {"close box on OK", PressCloseBox, tmButtonOK, 0, tmAnswerOK},
+        {"Enter on Yes/No with No the default", PressKey(VK_RETURN), tmButtonsYesNo, tmAnswerNo, tmAnswerNo},
+        {"Enter on Yes/No with Yes the default", PressKey(VK_RETURN), tmButtonsYesNo, tmAnswerYes, tmAnswerYes},
+        {"Enter on Yes/No without a default", PressKey(VK_RETURN), tmButtonsYesNo, 0, tmAnswerYes},
+        {"Enter on OK/Cancel with Cancel the default", PressKey(VK_RETURN), tmButtonOK | tmButtonCancel, tmAnswerCancel,
+         tmAnswerCancel},
+    };
+    for (const auto& c : cases) {
+        const Shown shown = Show(kTask, c.answer, c.buttons, tmIconQuestion, "The content text.", 10000, c.defaultAnswer);
+        ASSERT_TRUE(shown.seen.appeared) << c.what;
+        EXPECT_TRUE(shown.seen.answered) << c.what << ": closed by the key itself";
+        EXPECT_EQ(shown.result, c.result) << c.what;
+    }
+}
+
+TEST(TaskMessage, TaskDialogIgnoresEscapeWithoutAnAnswerForIt) {
+    // A lone Close button has no Cancel, No or OK to stand for Escape, and no close box.
+    const Shown shown = Show(kTask, PressKey(VK_ESCAPE), tmButtonClose, tmIconError, "No way back.", 1500);
+    ASSERT_TRUE(shown.seen.appeared);
+    EXPECT_FALSE(shown.seen.answered);
+}
+
+TEST(TaskMessage, DialogsAreCentredOnTheirOwnerInsideTheWorkArea) {
+    const struct { const char* what; RECT owner; bool centred; } cases[] = {
+        {"owner in the middle", {300, 200, 1300, 900}, true},
+        {"small owner", {700, 500, 860, 600}, true},
+        {"owner past the top left corner", {-600, -500, 200, 200}, false},
+        {"owner past the bottom right corner", {2300, 1300, 3300, 2300}, false},
+    };
+    for (const auto& c : cases) {
+        HWND owner = CreateWindowExA(0, "STATIC", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, c.owner.left, c.owner.top,
+                                     c.owner.right - c.owner.left, c.owner.bottom - c.owner.top, nullptr, nullptr,
+                                     GetModuleHandleA(nullptr), nullptr);
+        ASSERT_TRUE(owner);
+        const RECT ownerRect = ScreenRect(owner), work = WorkAreaOf(owner);
+        // Twice the task dialog: Wine centres the first one of a process by itself.
+        for (const OSVERSIONINFOA& version : {kTask, kTask, kClassic}) {
+            RECT shownAt{};
+            DialogDriver driver([&](HWND dialog) {
+                shownAt = ScreenRect(dialog);
+                ClickButton(IDNO)(dialog);
+            });
+            EXPECT_EQ(ShowTaskMessage(version, owner, "T", "Delete this entry?", "C", tmButtonsYesNo, tmIconQuestion,
+                                      tmAnswerNo),
+                      tmAnswerNo);
+            ASSERT_TRUE(driver.Finish().appeared) << c.what;
+            const std::string where = std::string(c.what) + " on version " + std::to_string(version.dwMajorVersion);
+            EXPECT_TRUE(Inside(shownAt, work)) << where;
+            if (!c.centred) continue;
+            EXPECT_TRUE(CentredOn(shownAt, ownerRect)) << where;
+        }
+        DestroyWindow(owner);
+    }
+}
+
+TEST(TaskMessage, DialogWithoutOwnerIsCentredOnTheWorkArea) {
+    for (const OSVERSIONINFOA& version : {kTask, kTask, kClassic}) {
+        RECT shownAt{}, work{};
+        DialogDriver driver([&](HWND dialog) {
+            shownAt = ScreenRect(dialog);
+            work = WorkAreaOf(dialog);
+            ClickButton(IDOK)(dialog);
+        });
+        ShowTaskMessage(version, nullptr, "T", "M", "C", tmButtonOK, tmIconInformation);
+        ASSERT_TRUE(driver.Finish().appeared);
+        EXPECT_TRUE(CentredOn(shownAt, work)) << version.dwMajorVersion;
     }
 }
 

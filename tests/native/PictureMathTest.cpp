@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "app/SplashAlpha.h"
 #include "base/Bgra32Image.h"
 #include "controls/GradientMath.h"
@@ -68,4 +70,29 @@ TEST(ButtonFaces, AverageDropsTheRemainder) {
     EXPECT_EQ(small[0], 11);
     EXPECT_EQ(small[1], 1);
     EXPECT_EQ(small[2], 254);
+}
+
+TEST(AreaScaled, AveragesByAreaAndAlpha) {
+    const auto pixel = [](const Bgra32Image& image, int x, int y) {
+        const uint8_t* p = &image.Pixels[(size_t(y) * image.Width + x) * 4];
+        return std::vector<int>{p[0], p[1], p[2], p[3]};
+    };
+    // Two opaque pixels, black and a colour: halved they average, at 1.5 the middle one is half each.
+    const Bgra32Image pair{2, 1, {0, 0, 0, 255, 200, 100, 50, 255}};
+    EXPECT_EQ(pixel(AreaScaled(pair, 1, 1), 0, 0), (std::vector<int>{100, 50, 25, 255}));
+    const Bgra32Image wider = AreaScaled(pair, 3, 1);
+    EXPECT_EQ(pixel(wider, 0, 0), (std::vector<int>{0, 0, 0, 255}));
+    EXPECT_EQ(pixel(wider, 1, 0), (std::vector<int>{100, 50, 25, 255}));
+    EXPECT_EQ(pixel(wider, 2, 0), (std::vector<int>{200, 100, 50, 255}));
+    // A transparent pixel lends its colour nothing, only its transparency.
+    const Bgra32Image edge{2, 1, {0, 0, 255, 255, 255, 0, 0, 0}};
+    EXPECT_EQ(pixel(AreaScaled(edge, 1, 1), 0, 0), (std::vector<int>{0, 0, 255, 128}));
+    const Bgra32Image clear{2, 2, std::vector<uint8_t>(16, 0)};
+    EXPECT_EQ(pixel(AreaScaled(clear, 1, 1), 0, 0), (std::vector<int>{0, 0, 0, 0}));
+    // 48 to 24 pixels: each new pixel is one 2 × 2 block.
+    Bgra32Image big{4, 4, std::vector<uint8_t>(64, 0)};
+    for (int i = 0; i < 16; ++i) big.Pixels[size_t(i) * 4] = uint8_t(i * 10), big.Pixels[size_t(i) * 4 + 3] = 255;
+    const Bgra32Image half = AreaScaled(big, 2, 2);
+    EXPECT_EQ(pixel(half, 0, 0)[0], (0 + 10 + 40 + 50) / 4);
+    EXPECT_EQ(pixel(half, 1, 1)[0], (100 + 110 + 140 + 150) / 4);
 }
