@@ -14,6 +14,7 @@
 #include "controls/PictureButton.h"
 #include "win/Controls.h"
 #include "win/Dpi.h"
+#include "win/IconAtSize.h"
 #include "win/ResourceOwners.h"
 #include "../res/resource.h"
 
@@ -95,10 +96,6 @@ HWND Picture(HWND parent, HICON icon, int x, int y, int size, bool visible) {
     return p;
 }
 
-HICON LoadSystemIcon(LPCSTR id, int size) {
-    return static_cast<HICON>(LoadImageA(nullptr, id, IMAGE_ICON, size, size, LR_SHARED));
-}
-
 // The link labels and their pictures: the hand cursor, and enter / leave for the hot look.
 LRESULT CALLBACK LinkProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
     auto* form = reinterpret_cast<MainWindow*>(data);
@@ -152,6 +149,8 @@ HWND MainWindow::AddPictureButton(HWND parent, const char* caption, int x, int y
     auto button = std::make_unique<PictureButton>();
     button->SetTransparent(true);
     button->SetTransparentColor(RGB(255, 0, 255));
+    // The button scales its pictures itself, keeping the transparent colour out of the blend.
+    button->SetPictureDpi(layoutDpi);
     button->SetCaptionCenterX(true);
     button->SetCaptionCenterY(true);
     HWND hwnd = button->Create(parent, S(x), S(y), 0, visible);
@@ -160,13 +159,9 @@ HWND MainWindow::AddPictureButton(HWND parent, const char* caption, int x, int y
         {"PRESSED", &PictureButton::SetPressedBitmap}, {"DOWN", &PictureButton::SetDownBitmap}};
     for (const auto& p : pictures) {
         const std::string name = std::string("BUTTON_") + faces + "_" + p.face;
-        // The button copies the picture; on a scaled screen it is stretched to the scaled size.
+        // The button copies the picture.
         BitmapHandle bitmap(
             static_cast<HBITMAP>(LoadImageA(GetModuleHandleA(nullptr), name.c_str(), IMAGE_BITMAP, 0, 0, 0)));
-        BITMAP info{};
-        if (bitmap && layoutDpi != kDefaultDpi && GetObjectA(bitmap.Get(), sizeof info, &info))
-            bitmap.Reset(static_cast<HBITMAP>(LoadImageA(GetModuleHandleA(nullptr), name.c_str(), IMAGE_BITMAP,
-                                                         S(info.bmWidth), S(info.bmHeight), 0)));
         if (bitmap) ((*button).*p.set)(bitmap.Get());
     }
     button->SetCaption(caption);
@@ -175,8 +170,7 @@ HWND MainWindow::AddPictureButton(HWND parent, const char* caption, int x, int y
 }
 
 HICON MainWindow::LoadAppIcon(int id, int size) {
-    icons_.emplace_back(
-        static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id), IMAGE_ICON, S(size), S(size), 0)));
+    icons_.emplace_back(LoadIconAtSize(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id), S(size)));
     return icons_.back().Get();
 }
 
@@ -432,7 +426,8 @@ void MainWindow::CreateLinks() {
                           {&lblSupport, &imgSupport, "Support", IDI_QUESTION, &MainWindow::lblSupportClick},
                           {&lblHelp2, &imgHelp2, "Help", IDI_APPLICATION, &MainWindow::lblHelp2Click}};
     for (const Link& l : links) {
-        *l.picture = Picture(Handle(), LoadSystemIcon(l.icon, S(16)), 0, 0, 16, true);
+        icons_.emplace_back(LoadIconAtSize(nullptr, l.icon, S(16)));
+        *l.picture = Picture(Handle(), icons_.back().Get(), 0, 0, 16, true);
         *l.label = Label(Handle(), l.text, 0, 0, 60, 18, SS_NOTIFY);
         // The picture beside a link reacts to a click as the link does.
         for (HWND control : {*l.label, *l.picture}) clicks_.Bind(control, [this, click = l.click] { (this->*click)(); });
