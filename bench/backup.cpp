@@ -30,7 +30,7 @@ double TimeBackup(const std::string& work, const StringList& files, const String
     const StringList none = StringList::SortedUnique();
     const RegFindingList noKeys;
     BackupStore store(work + "Backups", work + "Quelmar.ini");
-    TBackupThread backup(store, "Bench", files, folders, none, noKeys, noKeys, CurrentDateTime());
+    BackupThread backup(store, "Bench", files, folders, none, noKeys, noKeys, CurrentDateTime());
     const auto start = Clock::now();
     backup.Start();
     WaitForWorker(backup);

@@ -82,7 +82,7 @@ double TimeFileScan(const std::string& tree, bool fast, size_t& found, long& sho
     std::atomic<bool> cancel{false};
     std::string status, label;
     shown = 0;
-    TScanFilesThread scan(roots, terms, files, folders, shortcuts,
+    ScanFilesThread scan(roots, terms, files, folders, shortcuts,
                           ScanContext{cancel, fast, status, [&] { label = status; ++shown; }});
     scan.WalkStandardFolders = false;
     const auto start = Clock::now();
@@ -99,7 +99,7 @@ double TimeRegistryScan(uint64_t& keys) {
     RegFindingList found, values;
     std::atomic<bool> cancel{false};
     std::string status, label;
-    TScanRegistryThread scan(terms, found, values, ScanContext{cancel, false, status, [&] { label = status; }});
+    ScanRegistryThread scan(terms, found, values, ScanContext{cancel, false, status, [&] { label = status; }});
     const auto start = Clock::now();
     scan.Start();
     WaitForWorker(scan);
@@ -137,8 +137,8 @@ void CompareFileScan(const std::string& tree) {
     const double dir = TimeDir(tree);
 
     std::printf("tree %s: %ld files, %ld folders; best of 3 rounds\n", tree.c_str(), count.files, count.folders);
-    std::printf("  %-48s %8.3f s\n", "file scan (TScanFilesThread, thorough rules)", scan);
-    std::printf("  %-48s %8.3f s\n", "file scan (TScanFilesThread, fast rules)", fastScan);
+    std::printf("  %-48s %8.3f s\n", "file scan (ScanFilesThread, thorough rules)", scan);
+    std::printf("  %-48s %8.3f s\n", "file scan (ScanFilesThread, fast rules)", fastScan);
     std::printf("  %-48s %8.3f s\n", "bare FindFirstFile walk, listing bits only", bareNoAttr);
     std::printf("  %-48s %8.3f s\n", "bare FindFirstFile walk + attributes per entry", bare);
     std::printf("  %-48s %8.3f s\n", "cmd /c dir /s /b", dir);
@@ -158,7 +158,7 @@ void CompareRegistryScan() {
         bareRegTime = std::min(bareRegTime, Seconds(bareStart));
     }
     std::printf("registry, 4 whole roots; best of 2 rounds\n");
-    std::printf("  %-48s %8.0f keys/s (%llu keys, %.3f s)\n", "registry scan (TScanRegistryThread, thorough)",
+    std::printf("  %-48s %8.0f keys/s (%llu keys, %.3f s)\n", "registry scan (ScanRegistryThread, thorough)",
                 double(regKeys) / regTime, (unsigned long long)regKeys, regTime);
     std::printf("  %-48s %8.0f keys/s (%ld keys, %.3f s)\n", "bare RegEnumKeyEx/RegEnumValue walk", bareKeys / bareRegTime,
                 bareKeys, bareRegTime);

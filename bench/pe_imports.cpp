@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
         executables = modules = 0;
         const auto start = std::chrono::steady_clock::now();
         for (const std::string& f : files) {
-            const TPEInfo info = ReadPEInfo(f);
+            const PEInfo info = ReadPEInfo(f);
             executables += info.IsExecutable;
             modules += info.ImportModules.Count();
         }
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
                  versionSeconds, versionSeconds * 1e6 / double(files.size() ? files.size() : 1));
     if (list) {
         for (const std::string& f : files) {
-            const TPEInfo info = ReadPEInfo(f);
+            const PEInfo info = ReadPEInfo(f);
             std::string line = f + "\t";
             for (size_t i = 0; i < info.ImportModules.Count(); ++i) line += (i ? "," : "") + info.ImportModules[i];
             std::printf("%s\t%s\n", line.c_str(), IsMicrosoftFile(f) ? "ms" : "other");

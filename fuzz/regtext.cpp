@@ -18,9 +18,9 @@ using namespace quelmar;
 
 namespace {
 
-const TRegHash& Roots() {
-    static TRegHash* roots = [] {
-        auto* t = new TRegHash(23);
+const RegHash& Roots() {
+    static RegHash* roots = [] {
+        auto* t = new RegHash(23);
         const char* names[] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE", "HKEY_USERS",
                                "HKEY_PERFORMANCE_DATA", "HKEY_CURRENT_CONFIG", "HKEY_DYN_DATA"};
         for (uint32_t i = 0; i < 7; ++i) t->Add(names[i], 0x80000000u + i);

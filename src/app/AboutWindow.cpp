@@ -8,18 +8,18 @@
 namespace quelmar {
 
 namespace {
-const WindowClass kClass{"TAboutForm", 0, IDC_ARROW, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)};
+const WindowClass kClass{"AboutWindow", 0, IDC_ARROW, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)};
 constexpr int kClientWidth = 605, kClientHeight = 305;
 // The content backgrounds of the program's dialogs.
 constexpr int kDialogColorStart = 13078113, kDialogColorEnd = 15984862;
 }  // namespace
 
-TAboutForm::TAboutForm() = default;
+AboutWindow::AboutWindow() = default;
 
 // The window goes before the banner it shows.
-TAboutForm::~TAboutForm() { DestroyHandle(); }
+AboutWindow::~AboutWindow() { DestroyHandle(); }
 
-bool TAboutForm::Create(HWND owner) {
+bool AboutWindow::Create(HWND owner) {
     owner_ = owner;
     const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     RECT r{0, 0, kClientWidth, kClientHeight};
@@ -32,11 +32,11 @@ bool TAboutForm::Create(HWND owner) {
     HWND banner = CreateControl(hwnd, "STATIC", "", WS_VISIBLE | SS_BITMAP, 0, 0, kClientWidth, 96);
     SendMessageA(banner, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(banner_.Get()));
 
-    BackPanel = std::make_unique<TGradientPanel>();
+    BackPanel = std::make_unique<GradientPanel>();
     HWND back = BackPanel->Create(hwnd, 0, 96, kClientWidth, kClientHeight - 96);
-    BackPanel->SetDirection(TDirection::drTopToBottom);
-    BackPanel->SetColorStart(TGradientPanel::FromTColor(kDialogColorStart));
-    BackPanel->SetColorEnd(TGradientPanel::FromTColor(kDialogColorEnd));
+    BackPanel->SetDirection(GradientDirection::drTopToBottom);
+    BackPanel->SetColorStart(GradientPanel::FromTColor(kDialogColorStart));
+    BackPanel->SetColorEnd(GradientPanel::FromTColor(kDialogColorEnd));
     HWND version = CreateControl(back, "STATIC", std::string("Version: ") + kVersionText, WS_VISIBLE | SS_NOPREFIX, 20, 14,
                                  400, 20);
     SendMessageA(version, WM_SETFONT, reinterpret_cast<WPARAM>(UiBoldFont()), FALSE);
@@ -55,14 +55,14 @@ bool TAboutForm::Create(HWND owner) {
     return true;
 }
 
-void TAboutForm::ShowModal() {
+void AboutWindow::ShowModal() {
     SetFocus(btnOK);
     RunModal(Handle(), owner_);
 }
 
-void TAboutForm::btnOKClick() { DestroyHandle(); }
+void AboutWindow::btnOKClick() { DestroyHandle(); }
 
-LRESULT TAboutForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT AboutWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_COMMAND:
             if (clicks_.Dispatch(reinterpret_cast<HWND>(lp), HIWORD(wp))) return 0;
@@ -83,7 +83,7 @@ LRESULT TAboutForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 void ShowAboutWindow(HWND owner) {
-    TAboutForm about;
+    AboutWindow about;
     if (about.Create(owner)) about.ShowModal();
 }
 

@@ -10,12 +10,12 @@
 
 namespace quelmar {
 
-class TGradientPanel;
+class GradientPanel;
 
-class TAboutForm : public WindowBase {
+class AboutWindow : public WindowBase {
 public:
-    TAboutForm();
-    ~TAboutForm() override;
+    AboutWindow();
+    ~AboutWindow() override;
 
     // Creates the window owned by `owner`, centred, not yet shown.
     bool Create(HWND owner);
@@ -31,7 +31,7 @@ protected:
 private:
     HWND owner_ = nullptr;
     BitmapHandle banner_;
-    std::unique_ptr<TGradientPanel> BackPanel;
+    std::unique_ptr<GradientPanel> BackPanel;
     ClickHandlers clicks_;
 };
 

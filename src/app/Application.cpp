@@ -20,7 +20,7 @@ int RunApplication(HINSTANCE, int showCmd) {
     InitMainThreadCalls();
 
     // The splash fades in while nothing else happens; the main window is made behind it.
-    auto splash = std::make_unique<TFormSplash>();
+    auto splash = std::make_unique<SplashWindow>();
     splash->ShowSplash();
     EnableRegFilePrivileges();  // the backup and restore privileges of the registry files, once
 

@@ -75,17 +75,17 @@ LRESULT MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_CREATE:
             dpi_ = WindowDpi(Handle());
             CreateControls();
-            FormCreate();
+            OnCreate();
             return 0;
         case WM_SHOWWINDOW:
             if (wp) {
                 if (!settingsRestored_) RestoreSettings();
-                FormShow();
+                OnShow();
             }
             break;
         case WM_SIZE:
             LayoutFrame();
-            FormResize();
+            LayoutPages();
             return 0;
         case WM_GETMINMAXINFO: {
             auto* info = reinterpret_cast<MINMAXINFO*>(lp);
@@ -94,7 +94,7 @@ LRESULT MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         }
         case WM_TIMER:
-            if (wp == kStartTimer) TimerTimer();
+            if (wp == kStartTimer) OnStartTimer();
             return 0;
         case WM_COMMAND: {
             const HWND from = reinterpret_cast<HWND>(lp);
@@ -105,7 +105,7 @@ LRESULT MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
                 SaveSettings();
             if (handled) return 0;
             if (from == editFilter && editFilter && HIWORD(wp) == EN_CHANGE) {
-                editFilterChange();
+                FilterChanged();
                 return 0;
             }
             break;
@@ -149,7 +149,7 @@ LRESULT MainWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         case WM_DESTROY:
             if (!settingsSaved_) SaveSettings();
-            FormDestroy();
+            OnDestroy();
             return 0;
     }
     return DefaultHandling(msg, wp, lp);
@@ -164,7 +164,7 @@ LRESULT MainWindow::HandleNotify(NMHDR* h) {
     if (h->hwndFrom != UninstallList) return 0;
     switch (h->code) {
         case LVN_ITEMCHANGED:
-            UninstallListChange();
+            ProgramSelectionChanged();
             return 0;
         case LVN_GETDISPINFOA: {
             auto* info = reinterpret_cast<NMLVDISPINFOA*>(h);
@@ -176,7 +176,7 @@ LRESULT MainWindow::HandleNotify(NMHDR* h) {
             return 0;
         }
         case LVN_COLUMNCLICK:
-            UninstallListColumnClick(reinterpret_cast<NMLISTVIEW*>(h)->iSubItem);
+            SortProgramsBy(reinterpret_cast<NMLISTVIEW*>(h)->iSubItem);
             return 0;
         case NM_CUSTOMDRAW: {
             auto* cd = reinterpret_cast<NMLVCUSTOMDRAW*>(h);
@@ -208,9 +208,9 @@ void MainWindow::SetTextColor(HWND control, COLORREF color) {
 
 // --- Creation, showing, closing ---
 
-void MainWindow::FormCreate() {
-    FirstShowPending = true;
-    SavedErrorMode = SetErrorMode(SEM_FAILCRITICALERRORS);
+void MainWindow::OnCreate() {
+    firstShowPending_ = true;
+    savedErrorMode_ = SetErrorMode(SEM_FAILCRITICALERRORS);
     SetClassLongPtrA(Handle(), GCL_STYLE, CS_DROPSHADOW);
     try {
         EnableStartupPrivileges();
@@ -218,25 +218,25 @@ void MainWindow::FormCreate() {
         // Without administrator rights some privileges are missing; the list still reads what it
         // can, and the lists and the monitor below must exist whatever happens here. The user is
         // told once the window is on the screen.
-        PrivilegesMissing = true;
+        privilegesMissing_ = true;
     }
     SelectPage(kScanPage);
     BuildProgramList();
     // The findings lists are the session's, made with it.
-    monitor_ = std::make_shared<TRegMonitorThread>();
+    monitor_ = std::make_shared<RegMonitorThread>();
     monitor_->NotifyWindow = Handle();
     for (const UninstallSource& source : kUninstallSources) monitor_->Watch(source.Root, kUninstallKey, source.View);
     monitor_->Resume();
     SetTimer(Handle(), kStartTimer, 100, nullptr);
 }
 
-void MainWindow::FormShow() {
+void MainWindow::OnShow() {
     if (GetWindowTextString(editDir).empty()) SetWindowTextString(editDir, DefaultBackupFolder());
-    if (FirstShowPending) {
+    if (firstShowPending_) {
         IniFile ini(AppIniPath());
         if (ini.ReadFlag("Settings", "FirstRun", true)) ini.WriteInteger("Settings", "FirstRun", 0);
-        FirstShowPending = false;
-        if (PrivilegesMissing) PostMessageA(Handle(), WM_PRIVILEGE_NOTICE, 0, 0);
+        firstShowPending_ = false;
+        if (privilegesMissing_) PostMessageA(Handle(), WM_PRIVILEGE_NOTICE, 0, 0);
         // In the background, once the window is on the screen, and only when the user allows it.
         if (IsChecked(chkAutoUpdate)) {
             UpdateChecker = std::make_unique<UpdateCheck>(Handle(), [this] { return !session_.Busy; },
@@ -246,9 +246,9 @@ void MainWindow::FormShow() {
     }
 }
 
-void MainWindow::FormDestroy() {
+void MainWindow::OnDestroy() {
     KillTimer(Handle(), kStartTimer);
-    SetErrorMode(SavedErrorMode);
+    SetErrorMode(savedErrorMode_);
     if (monitor_) monitor_->Terminate();
     if (UpdateChecker) UpdateChecker->Stop();
     ClearProgramRows();
@@ -258,7 +258,7 @@ void MainWindow::FormDestroy() {
     if (OnDestroyed) OnDestroyed();
 }
 
-void MainWindow::TimerTimer() {
+void MainWindow::OnStartTimer() {
     KillTimer(Handle(), kStartTimer);
     const std::string argument = ParamStr(commandLine_, 1);
     if (Trim(argument).empty()) return;
@@ -279,26 +279,22 @@ void MainWindow::SetNavigationDown(HWND down) {
     for (HWND b : {btnPrograms, btnSettings, btnBackups}) SetChecked(b, b == down);
 }
 
-void MainWindow::btnProgramsClick() {
+void MainWindow::ShowProgramsPage() {
     SetNavigationDown(btnPrograms);
     SelectPage(kScanPage);
 }
 
-void MainWindow::btnBackupsClick() {
+void MainWindow::ShowBackupsPage() {
     SetNavigationDown(btnBackups);
     SelectPage(kBackupsPage);
     FillBackupList(Backups, ProgramBackupStore());
 }
 
-void MainWindow::btnSettingsClick() {
+void MainWindow::ShowSettingsPage() {
     SetNavigationDown(btnSettings);
     SelectPage(kSettingsPage);
 }
 
-void MainWindow::btnViewProgramListClick() { btnProgramsClick(); }
-
-void MainWindow::DisableNavigation() { SetNavigationEnabled(false); }
-void MainWindow::EnableNavigation() { SetNavigationEnabled(true); }
 
 void MainWindow::OnRegMonitorChange() {
     if (!session_.Busy) BuildProgramList();
@@ -354,31 +350,31 @@ void MainWindow::RunCommand(WindowCommand command) {
                 ListView_SetItemState(UninstallList, 0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
             break;
         case WindowCommand::Uninstall:
-            if (IsWindowEnabled(btnUninstallProgram)) UninstallClick();
+            if (IsWindowEnabled(btnUninstallProgram)) UninstallSelected();
             break;
         case WindowCommand::DeleteEntry:
-            if (IsWindowEnabled(btnDeleteProgram)) DeleteEntryClick();
+            if (IsWindowEnabled(btnDeleteProgram)) DeleteSelectedEntry();
             break;
-        case WindowCommand::ShowPrograms: navigate(btnPrograms, &MainWindow::btnProgramsClick); break;
-        case WindowCommand::ShowBackups: navigate(btnBackups, &MainWindow::btnBackupsClick); break;
-        case WindowCommand::ShowSettings: navigate(btnSettings, &MainWindow::btnSettingsClick); break;
-        case WindowCommand::ShowHelp: lblHelp2Click(); break;
+        case WindowCommand::ShowPrograms: navigate(btnPrograms, &MainWindow::ShowProgramsPage); break;
+        case WindowCommand::ShowBackups: navigate(btnBackups, &MainWindow::ShowBackupsPage); break;
+        case WindowCommand::ShowSettings: navigate(btnSettings, &MainWindow::ShowSettingsPage); break;
+        case WindowCommand::ShowHelp: OpenHelp(); break;
     }
 }
 
 // --- Links ---
 
-void MainWindow::lblAboutMouseEnter(HWND label) {
+void MainWindow::LinkMouseEnter(HWND label) {
     SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(LinkFont(true)), TRUE);
     SetTextColor(label, kLinkHotColor);
 }
 
-void MainWindow::lblAboutMouseLeave(HWND label) {
+void MainWindow::LinkMouseLeave(HWND label) {
     SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(LinkFont(false)), TRUE);
     SetTextColor(label, kLinkColor);
 }
 
-void MainWindow::lblAboutClick() { ShowAboutWindow(Handle()); }
+void MainWindow::ShowAbout() { ShowAboutWindow(Handle()); }
 
 void MainWindow::ShellOpen(const std::string& target) {
     SHELLEXECUTEINFOA info{};
@@ -394,12 +390,12 @@ void MainWindow::ShellOpen(const std::string& target) {
                     tmButtonOK, tmIconWarning);
 }
 
-void MainWindow::lblSupportClick() {
+void MainWindow::OpenSupportPage() {
     const IniFile ini(AppIniPath());
     ShellOpen(ini.ReadString("Settings", "SupportPage", kDefaultSupportPageAddress));
 }
 
-void MainWindow::lblHelp2Click() {
+void MainWindow::OpenHelp() {
     const std::string help = HelpFilePath();
     if (!IsExistingFile(help)) {
         ShowTaskMessage(Handle(), "Help Not Found", "The help file Quelmar.chm is missing.",

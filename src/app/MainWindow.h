@@ -1,6 +1,10 @@
 // MainWindow.h — the program's one main window: the navigation column, the six pages, the three
 // links, the settings and the program list. It owns the uninstall session and is its view: the
 // findings lists, the flags the workers read and the status lines they publish are the session's.
+// Its parts live in their own files: MainWindow.cpp (messages, navigation, keys, links),
+// MainWindowPages.cpp (controls and layout), MainWindowPrograms.cpp (the program list, its
+// details and menu), MainWindowBackups.cpp, MainWindowSettings.cpp (the Settings page and the
+// kept settings, WindowSettings.h) and MainWindowSession.cpp (the view of the uninstall).
 #pragma once
 #include <windows.h>
 #include <commctrl.h>
@@ -34,8 +38,8 @@ class MainWindowProbe;
 class ColorPanel;
 class PictureButton;
 class ReviewPage;
-class TGradientPanel;
-class TRegMonitorThread;
+class GradientPanel;
+class RegMonitorThread;
 class UpdateCheck;
 
 // A folder size measured for the program list is waiting (FolderSizeThread).
@@ -50,7 +54,7 @@ enum PageIndex { kScanPage = 0, kBackupsPage = 1, kSettingsPage = 2, kScanningPa
 // The record of one list row with what the row keeps hidden: the raw install date (sorting) and
 // the subkey name (removing the entry).
 struct ProgramListItem {
-    TUninstallItemData Record;
+    ProgramRecord Record;
     std::string InstallDateRaw;
     std::string SubKeyName;
     // The installer's estimate, else the install folder's measured size; unknown until then.
@@ -106,9 +110,9 @@ public:
     MainWindow();
     ~MainWindow() override;
 
-    // Creates the window (hidden); FormCreate runs inside. `commandLine` is read by the timer.
+    // Creates the window (hidden); OnCreate runs inside. `commandLine` is read by the timer.
     bool Create(const std::string& commandLine);
-    // Shows the window; the first show restores the persisted settings and runs FormShow.
+    // Shows the window; the first show restores the persisted settings and runs OnShow.
     void Show(int showCommand = SW_SHOWNORMAL);
     // Closes the window as the close button does: settings saved, window destroyed.
     void Close();
@@ -120,14 +124,12 @@ public:
 
     // Run by the timer for a folder named on the command line; the folder uninstall by default.
     std::function<void(const std::string&)> OnFolderUninstall;
-    // Run at the end of FormDestroy; the application ends its message loop here.
+    // Run at the end of OnDestroy; the application ends its message loop here.
     std::function<void()> OnDestroyed;
     // The update checks of this start, when the settings allow them (from the first show on).
     std::unique_ptr<UpdateCheck> UpdateChecker;
 
     // --- Operations ---
-    void DisableNavigation();
-    void EnableNavigation();
     void BuildProgramList();
     // Lists the rows of the last build that the filter box and the hidden-entries setting let
     // through, without reading the registry; the selection stays when its row does.
@@ -143,39 +145,38 @@ public:
     bool UrlLinkLook() const { return urlLinkLook_; }
 
     // --- Event handlers (the window's messages and clicks call them; tests call them directly) ---
-    void FormCreate();
-    void FormShow();
-    void FormDestroy();
-    void FormResize();
-    void TimerTimer();
-    void btnProgramsClick();
-    void btnBackupsClick();
-    void btnSettingsClick();
-    void btnViewProgramListClick();
-    void lblAboutMouseEnter(HWND label);
-    void lblAboutMouseLeave(HWND label);
-    void lblAboutClick();
-    void lblSupportClick();
-    void lblHelp2Click();
-    void UninstallClick();
+    void OnCreate();
+    void OnShow();
+    void OnDestroy();
+    void LayoutPages();
+    void OnStartTimer();
+    void ShowProgramsPage();
+    void ShowBackupsPage();
+    void ShowSettingsPage();
+    void LinkMouseEnter(HWND label);
+    void LinkMouseLeave(HWND label);
+    void ShowAbout();
+    void OpenSupportPage();
+    void OpenHelp();
+    void UninstallSelected();
     // Removes whatever is installed in a folder named on the command line.
     void FolderUninstall(const std::string& folder);
-    void DeleteEntryClick();
-    void RestoreBackupClick();
-    void DeleteBackupClick();
-    void ShowLogClick();
+    void DeleteSelectedEntry();
+    void OnRestoreBackup();
+    void OnDeleteBackup();
+    void OnShowBackupLog();
     // WM_CLOSE while an uninstall runs: asks, then cancels it; the window closes when it has ended.
     void CloseDuringUninstall();
     void ClosePendingWindow();
-    void BackupRegistryClick();
-    void RestoreRegistryClick();
-    void imgCancelClick();
-    void UninstallListChange();
-    void UninstallListColumnClick(int column);
-    void lblURLClick();
+    void BackupRegistry();
+    void RestoreRegistry();
+    void CancelUninstall();
+    void ProgramSelectionChanged();
+    void SortProgramsBy(int column);
+    void OpenSupportLink();
     void OnRegMonitorChange();
-    void editFilterChange();
-    void chkShowSystemClick();
+    void FilterChanged();
+    void ShowSystemChanged();
 
     // The context menus: their items for the selected row, and running one of them.
     std::vector<MenuItem> ProgramMenu() const;
@@ -256,18 +257,18 @@ private:
     UninstallSession session_{*this};
     // The window was closed during an uninstall and closes when the uninstall has ended.
     bool closePending_ = false;
-    bool FirstShowPending = false;
-    UINT SavedErrorMode = 0;
+    bool firstShowPending_ = false;
+    UINT savedErrorMode_ = 0;
     // Set at creation when a start-up privilege could not be enabled (no administrator rights).
-    bool PrivilegesMissing = false;
+    bool privilegesMissing_ = false;
     // The sort state of the program list, kept across rebuilds and in the settings.
-    int SortColumn = 0;
-    bool SortAscending = true;
+    int sortColumn_ = 0;
+    bool sortAscending_ = true;
 
     HWND tooltip_ = nullptr;
     HWND detailsPanel_ = nullptr;
     std::vector<std::unique_ptr<ColorPanel>> panels_;
-    std::unique_ptr<TGradientPanel> warnPanel_;
+    std::unique_ptr<GradientPanel> warnPanel_;
     std::unique_ptr<ReviewPage> reviewPage_;
     std::vector<std::unique_ptr<PictureButton>> pictureButtons_;
     std::vector<IconHandle> icons_;   // the pictures of the pages; the picture controls only show them
@@ -290,7 +291,7 @@ private:
     std::vector<std::unique_ptr<ProgramListItem>> programItems_;
     std::map<HWND, COLORREF> textColors_;
     std::map<HWND, HBRUSH> backgrounds_;
-    std::shared_ptr<TRegMonitorThread> monitor_;
+    std::shared_ptr<RegMonitorThread> monitor_;
 };
 
 }  // namespace quelmar

@@ -8,13 +8,13 @@
 
 namespace quelmar {
 
-void MainWindow::RestoreBackupClick() {
+void MainWindow::OnRestoreBackup() {
     RestoreSelectedBackup({Handle(), Backups, ProgramBackupStore(), BusyFlag(), [this] { BuildProgramList(); }});
 }
 
-void MainWindow::ShowLogClick() { ShowSelectedBackupLog({Handle(), Backups, ProgramBackupStore(), BusyFlag(), {}}); }
+void MainWindow::OnShowBackupLog() { ShowSelectedBackupLog({Handle(), Backups, ProgramBackupStore(), BusyFlag(), {}}); }
 
-void MainWindow::DeleteBackupClick() {
+void MainWindow::OnDeleteBackup() {
     DeleteSelectedBackup({Handle(), Backups, ProgramBackupStore(), BusyFlag(), [this] { BuildProgramList(); }});
 }
 
@@ -31,10 +31,10 @@ std::vector<MenuItem> MainWindow::BackupMenu() const {
 
 void MainWindow::RunBackupCommand(BackupCommand command) {
     switch (command) {
-        case BackupCommand::Restore: RestoreBackupClick(); break;
-        case BackupCommand::Delete: DeleteBackupClick(); break;
+        case BackupCommand::Restore: OnRestoreBackup(); break;
+        case BackupCommand::Delete: OnDeleteBackup(); break;
         case BackupCommand::OpenFolder: OpenSelectedBackupFolder({Handle(), Backups, ProgramBackupStore(), BusyFlag(), {}}); break;
-        case BackupCommand::ShowLog: ShowLogClick(); break;
+        case BackupCommand::ShowLog: OnShowBackupLog(); break;
     }
 }
 

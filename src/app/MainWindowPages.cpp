@@ -108,12 +108,12 @@ LRESULT CALLBACK LinkProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, D
                 SetPropA(hwnd, "QuelmarHot", reinterpret_cast<HANDLE>(1));
                 TRACKMOUSEEVENT t{sizeof t, TME_LEAVE, hwnd, 0};
                 TrackMouseEvent(&t);
-                form->lblAboutMouseEnter(hwnd);
+                form->LinkMouseEnter(hwnd);
             }
             break;
         case WM_MOUSELEAVE:
             RemovePropA(hwnd, "QuelmarHot");
-            form->lblAboutMouseLeave(hwnd);
+            form->LinkMouseLeave(hwnd);
             break;
         case WM_NCDESTROY:
             RemovePropA(hwnd, "QuelmarHot");
@@ -205,9 +205,9 @@ void MainWindow::CreateControls() {
     btnPrograms = AddPictureButton(Handle(), "Programs", 10, 20, kNavButton);
     btnBackups = AddPictureButton(Handle(), "Backups", 10, 64, kNavButton);
     btnSettings = AddPictureButton(Handle(), "Settings", 10, 108, kNavButton);
-    clicks_.Bind(btnPrograms, [this] { btnProgramsClick(); });
-    clicks_.Bind(btnBackups, [this] { btnBackupsClick(); });
-    clicks_.Bind(btnSettings, [this] { btnSettingsClick(); });
+    clicks_.Bind(btnPrograms, [this] { ShowProgramsPage(); });
+    clicks_.Bind(btnBackups, [this] { ShowBackupsPage(); });
+    clicks_.Bind(btnSettings, [this] { ShowSettingsPage(); });
     SetChecked(btnPrograms, true);
 
     const SIZE client = ClientSize(Handle());
@@ -223,7 +223,7 @@ void MainWindow::CreateControls() {
     reviewPage_->Create(Notebook, 0, 0, S(ClientSize(Notebook).cx), S(ClientSize(Notebook).cy), dpi_);
     CreateLinks();
     LayoutFrame();
-    FormResize();
+    LayoutPages();
 }
 
 void MainWindow::CreateScanPage(HWND p) {
@@ -279,7 +279,7 @@ void MainWindow::CreateScanPage(HWND p) {
     Move(lblStatusText, 152, 20 + 4 * kDetailsRow);
     SetWindowPos(lblStatusText, nullptr, 0, 0, S(full - 20), S(17), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     SetWindowSubclass(lblURL, UrlProc, 1, reinterpret_cast<DWORD_PTR>(this));
-    clicks_.Bind(lblURL, [this] { lblURLClick(); });
+    clicks_.Bind(lblURL, [this] { OpenSupportLink(); });
     SetUrlLook(false);
     noneIcon_ = LoadAppIcon(IDI_NONE, 16);   // drawn for programs without an icon of their own
     brokenIcon_ = LoadAppIcon(IDI_NOTOK, 16);   // the status column's mark
@@ -288,8 +288,8 @@ void MainWindow::CreateScanPage(HWND p) {
 
     btnUninstallProgram = AddPictureButton(p, "Uninstall", W - 132, H - 86, kActionButton);
     btnDeleteProgram = AddPictureButton(p, "Delete", W - 132, H - 50, kActionButton);
-    clicks_.Bind(btnUninstallProgram, [this] { UninstallClick(); });
-    clicks_.Bind(btnDeleteProgram, [this] { DeleteEntryClick(); });
+    clicks_.Bind(btnUninstallProgram, [this] { UninstallSelected(); });
+    clicks_.Bind(btnDeleteProgram, [this] { DeleteSelectedEntry(); });
     AddHint(btnUninstallProgram, "Uninstalls the program.");
     AddHint(btnDeleteProgram, "Deletes from the Add/Remove Programs in Windows.");
 }
@@ -302,10 +302,10 @@ void MainWindow::CreateBackupsPage(HWND p) {
     btnDeleteBackup = AddPictureButton(p, "Delete", W - 268, H - 40, kActionButton);
     btnRestoreBackup = AddPictureButton(p, "Restore", W - 134, H - 40, kActionButton);
     btnShowLog = AddPictureButton(p, "Show log", W - 402, H - 40, kActionButton);
-    clicks_.Bind(btnShowLog, [this] { ShowLogClick(); });
+    clicks_.Bind(btnShowLog, [this] { OnShowBackupLog(); });
     AddHint(btnShowLog, "Shows what the uninstall of the selected backup did, item by item.");
-    clicks_.Bind(btnRestoreBackup, [this] { RestoreBackupClick(); });
-    clicks_.Bind(btnDeleteBackup, [this] { DeleteBackupClick(); });
+    clicks_.Bind(btnRestoreBackup, [this] { OnRestoreBackup(); });
+    clicks_.Bind(btnDeleteBackup, [this] { OnDeleteBackup(); });
 }
 
 void MainWindow::CreateSettingsPage(HWND p) {
@@ -318,7 +318,7 @@ void MainWindow::CreateSettingsPage(HWND p) {
     SetChecked(chkAutoUpdate, true);
     // Hidden by default, as Windows' own list hides them.
     chkShowSystem = Button(p, "Show system components and updates", 24, 86, W - 50, 20, BS_AUTOCHECKBOX);
-    clicks_.Bind(chkShowSystem, [this] { chkShowSystemClick(); });
+    clicks_.Bind(chkShowSystem, [this] { ShowSystemChanged(); });
     AddHint(chkShowSystem, "Also lists the entries Windows hides: system components and updates of other programs.");
 
     Control(p, "BUTTON", "Uninstall Settings", WS_VISIBLE | BS_GROUPBOX, 10, 124, W - 20, 264);
@@ -353,8 +353,8 @@ void MainWindow::CreateSettingsPage(HWND p) {
     btnBackupNow = AddPictureButton(p, "Backup Now", W - 267, 468, kActionButton);
     btnRestoreNow = AddPictureButton(p, "Restore Now", W - 136, 468, kActionButton);
     clicks_.Bind(btnBrowseDir, [this] { BrowseForBackupFolder(); });
-    clicks_.Bind(btnBackupNow, [this] { BackupRegistryClick(); });
-    clicks_.Bind(btnRestoreNow, [this] { RestoreRegistryClick(); });
+    clicks_.Bind(btnBackupNow, [this] { BackupRegistry(); });
+    clicks_.Bind(btnRestoreNow, [this] { RestoreRegistry(); });
 }
 
 void MainWindow::CreateScanningPage(HWND p) {
@@ -366,7 +366,7 @@ void MainWindow::CreateScanningPage(HWND p) {
     SendMessageA(lblStatus, WM_SETFONT, reinterpret_cast<WPARAM>(UiBoldFont()), FALSE);
     lblCurrent = Label(p, "", 20, 134, W - 40, 40, SS_PATHELLIPSIS);
     imgCancel = AddPictureButton(p, "Cancel", W - 140, H - 50, kActionButton);
-    clicks_.Bind(imgCancel, [this] { imgCancelClick(); });
+    clicks_.Bind(imgCancel, [this] { CancelUninstall(); });
 }
 
 void MainWindow::CreateSuccessPage(HWND p) {
@@ -395,14 +395,14 @@ void MainWindow::CreateWelcomePage(HWND p) {
     SetTextColor(lblInvalid, kInvalidColor);
     SetTextColor(lblCorrect, kCorrectColor);
     btnViewProgramList = AddPictureButton(p, "View List", W - 98, 30, kSmallButton);
-    clicks_.Bind(btnViewProgramList, [this] { btnViewProgramListClick(); });
+    clicks_.Bind(btnViewProgramList, [this] { ShowProgramsPage(); });
 
     shapeWarn = Control(p, "STATIC", "", SS_ETCHEDFRAME, 10, 130, W - 20, H - 220);
-    warnPanel_ = std::make_unique<TGradientPanel>();
+    warnPanel_ = std::make_unique<GradientPanel>();
     panelWarn = warnPanel_->Create(p, S(14), S(134), S(W - 28), S(H - 228), false);
-    warnPanel_->SetDirection(TDirection::drTopToBottom);
-    warnPanel_->SetColorStart(TGradientPanel::FromTColor(16774636));
-    warnPanel_->SetColorEnd(TGradientPanel::FromTColor(16767411));
+    warnPanel_->SetDirection(GradientDirection::drTopToBottom);
+    warnPanel_->SetColorStart(GradientPanel::FromTColor(16774636));
+    warnPanel_->SetColorEnd(GradientPanel::FromTColor(16767411));
     const int pw = W - 48;
     HWND problem = Label(panelWarn, "PROBLEM:", 10, 10, pw, 20);
     Label(panelWarn, "Quelmar has found that one or more of your current programs are broken and cannot be uninstalled correctly.",
@@ -417,14 +417,14 @@ void MainWindow::CreateWelcomePage(HWND p) {
     SendMessageA(lblWarning, WM_SETFONT, reinterpret_cast<WPARAM>(UiBoldFont()), FALSE);
     SetTextColor(lblWarning, kInvalidColor);
     btnFixNow = AddPictureButton(p, "Fix Now!", W - 214, H - 72, kActionButton, false);
-    clicks_.Bind(btnFixNow, [this] { btnProgramsClick(); });
+    clicks_.Bind(btnFixNow, [this] { ShowProgramsPage(); });
 }
 
 void MainWindow::CreateLinks() {
     struct Link { HWND* label; HWND* picture; const char* text; LPCSTR icon; void (MainWindow::*click)(); };
-    const Link links[] = {{&lblAbout, &imgAbout, "About", IDI_INFORMATION, &MainWindow::lblAboutClick},
-                          {&lblSupport, &imgSupport, "Support", IDI_QUESTION, &MainWindow::lblSupportClick},
-                          {&lblHelp2, &imgHelp2, "Help", IDI_APPLICATION, &MainWindow::lblHelp2Click}};
+    const Link links[] = {{&lblAbout, &imgAbout, "About", IDI_INFORMATION, &MainWindow::ShowAbout},
+                          {&lblSupport, &imgSupport, "Support", IDI_QUESTION, &MainWindow::OpenSupportPage},
+                          {&lblHelp2, &imgHelp2, "Help", IDI_APPLICATION, &MainWindow::OpenHelp}};
     for (const Link& l : links) {
         icons_.emplace_back(LoadIconAtSize(nullptr, l.icon, S(16)));
         *l.picture = Picture(Handle(), icons_.back().Get(), 0, 0, 16, true);
@@ -462,7 +462,7 @@ void MainWindow::LayoutFrame() {
     }
 }
 
-void MainWindow::FormResize() {
+void MainWindow::LayoutPages() {
     if (!Pages[0]) return;
     layoutDpi = dpi_;
     const auto [W, H] = ClientSize(Pages[0]);

@@ -83,7 +83,7 @@ std::string ParentName(const ProgramListItem& item) {
     return item.ParentDisplayName.empty() ? item.ParentKeyName : item.ParentDisplayName;
 }
 
-std::string SourceText(const TUninstallItemData& record) {
+std::string SourceText(const ProgramRecord& record) {
     if (record.KeyRoot == HKEY_CURRENT_USER) return "This user only";
     return record.KeyView == KEY_WOW64_32KEY ? "All users, 32-bit" : "All users, 64-bit";
 }
@@ -108,7 +108,7 @@ void MainWindow::ShowProgramDetails(const ProgramListItem* item) {
         SetUrlLook(false);
         return;
     }
-    const TUninstallItemData& r = item->Record;
+    const ProgramRecord& r = item->Record;
     // The details test the entry again: its uninstaller may have gone since the list was read.
     const bool broken = !IsBlank(r.UninstallString) && !IsCorrectlyInstalled(r);
     const ProgramStatus status = StatusOf(r, broken, ParentName(*item));
@@ -268,7 +268,7 @@ void MainWindow::ShowProgramRows() {
         SetProgramRowStatus(index, *item);
     }
     // The rows come in the order the user chose.
-    SortContext context{this, SortColumn};
+    SortContext context{this, sortColumn_};
     ListView_SortItems(UninstallList, CompareRows, reinterpret_cast<LPARAM>(&context));
     ShowSortArrow();
     const int selectedRow = selected ? RowOf(selected) : -1;
@@ -297,8 +297,8 @@ void MainWindow::ShowCounters() {
     for (HWND c : {lblWarning, shapeWarn, panelWarn, btnFixNow}) SetVisible(c, broken > 0);
 }
 
-void MainWindow::editFilterChange() { ShowProgramRows(); }
-void MainWindow::chkShowSystemClick() { ShowProgramRows(); }
+void MainWindow::FilterChanged() { ShowProgramRows(); }
+void MainWindow::ShowSystemChanged() { ShowProgramRows(); }
 
 int MainWindow::ProgramImage(ProgramListItem& item) {
     if (item.ImageIndex < 0)
@@ -318,7 +318,7 @@ const ProgramListItem* MainWindow::SelectedProgram() const {
     return ProgramAt(ListView_GetNextItem(UninstallList, -1, LVNI_SELECTED));
 }
 
-void MainWindow::UninstallListChange() { ShowProgramDetails(SelectedProgram()); }
+void MainWindow::ProgramSelectionChanged() { ShowProgramDetails(SelectedProgram()); }
 
 void MainWindow::SetUrlLook(bool link) {
     urlLinkLook_ = link;
@@ -326,19 +326,19 @@ void MainWindow::SetUrlLook(bool link) {
     SetTextColor(lblURL, link ? kUrlLinkColor : kUrlPlainColor);
 }
 
-void MainWindow::lblURLClick() {
+void MainWindow::OpenSupportLink() {
     const std::string url = GetWindowTextString(lblURL);
     if (IsBlank(url) || url == "N/A" || !IsOpenableWebAddress(url)) return;
     ShellOpen(Trim(url));
 }
 
-void MainWindow::DeleteEntryClick() {
+void MainWindow::DeleteSelectedEntry() {
     const ProgramListItem* selected = SelectedProgram();
     if (!selected) {
         Ask(NothingSelectedMessage());
         return;
     }
-    const TUninstallItemData program = selected->Record;
+    const ProgramRecord program = selected->Record;
     // The list is read again whether or not the entry went, but not when the user said No.
     if (RemoveProgramEntry(session_, program, ProgramBackupStore()) != EntryRemovalOutcome::Declined)
         BuildProgramList();
@@ -363,12 +363,12 @@ std::vector<MenuItem> MainWindow::ProgramMenu() const {
 void MainWindow::RunProgramCommand(ProgramCommand command) {
     const ProgramListItem* item = SelectedProgram();
     if (!item) return;
-    const TUninstallItemData record = item->Record;   // a copy: the list may be read again meanwhile
+    const ProgramRecord record = item->Record;   // a copy: the list may be read again meanwhile
     bool done = true;
     std::string what;
     switch (command) {
-        case ProgramCommand::Uninstall: UninstallClick(); return;
-        case ProgramCommand::DeleteEntry: DeleteEntryClick(); return;
+        case ProgramCommand::Uninstall: UninstallSelected(); return;
+        case ProgramCommand::DeleteEntry: DeleteSelectedEntry(); return;
         case ProgramCommand::OpenInstallFolder:
             what = record.InstallLocation;
             done = OpenFolder(record.InstallLocation);
@@ -422,18 +422,18 @@ int MainWindow::CompareProgramRows(const ProgramListItem& a, const ProgramListIt
     // Rows alike in the column keep to the order of their names.
     if (result == 0 && column != kNameColumn)
         return CompareLocaleText(groupA.Record.DisplayName, groupB.Record.DisplayName);
-    return SortAscending ? result : -result;
+    return sortAscending_ ? result : -result;
 }
 
-void MainWindow::UninstallListColumnClick(int column) {
+void MainWindow::SortProgramsBy(int column) {
     if (column < 0 || column >= kProgramColumnCount) return;
     // The same column again turns the order round; another one starts from its top.
-    if (column == SortColumn) SortAscending = !SortAscending;
+    if (column == sortColumn_) sortAscending_ = !sortAscending_;
     else {
-        SortColumn = column;
-        SortAscending = true;
+        sortColumn_ = column;
+        sortAscending_ = true;
     }
-    SortContext context{this, SortColumn};
+    SortContext context{this, sortColumn_};
     ListView_SortItems(UninstallList, CompareRows, reinterpret_cast<LPARAM>(&context));
     ShowSortArrow();
     SaveSettings();
@@ -447,7 +447,7 @@ void MainWindow::ShowSortArrow() {
         h.mask = HDI_FORMAT;
         Header_GetItem(header, i, &h);
         h.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
-        if (i == SortColumn) h.fmt |= SortAscending ? HDF_SORTUP : HDF_SORTDOWN;
+        if (i == sortColumn_) h.fmt |= sortAscending_ ? HDF_SORTUP : HDF_SORTDOWN;
         Header_SetItem(header, i, &h);
     }
 }

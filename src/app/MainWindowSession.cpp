@@ -13,14 +13,14 @@
 
 namespace quelmar {
 
-void MainWindow::UninstallClick() {
+void MainWindow::UninstallSelected() {
     const ProgramListItem* selected = SelectedProgram();
     if (!selected) {
         Ask(NothingSelectedMessage());
         return;
     }
     // A copy: the list is read again while the uninstall runs.
-    const TUninstallItemData program = selected->Record;
+    const ProgramRecord program = selected->Record;
     RunUninstall(session_, program, {ProgramBackupStore(), IgnoreFilePath()});
     ClosePendingWindow();
 }
@@ -30,7 +30,7 @@ void MainWindow::FolderUninstall(const std::string& folder) {
     ClosePendingWindow();
 }
 
-void MainWindow::imgCancelClick() {
+void MainWindow::CancelUninstall() {
     SetVisible(imgCancel, false);
     session_.RequestCancel();
 }
@@ -79,7 +79,7 @@ void MainWindow::ClosePendingWindow() {
 
 void MainWindow::ShowPage(UninstallPage page) {
     switch (page) {
-        case UninstallPage::Programs: btnProgramsClick(); break;
+        case UninstallPage::Programs: ShowProgramsPage(); break;
         case UninstallPage::Scanning: SelectPage(kScanningPage); break;
         case UninstallPage::Success: SelectPage(kSuccessPage); break;
     }
@@ -104,7 +104,7 @@ void MainWindow::ShowReport(const UninstallReport& report) {
 
 void MainWindow::FinishOperation(UninstallPage page) {
     session_.Busy = false;
-    EnableNavigation();
+    SetNavigationEnabled(true);
     ShowPage(page);
     BuildProgramList();
 }

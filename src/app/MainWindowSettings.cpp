@@ -26,8 +26,8 @@ WindowSettings MainWindow::CurrentSettings() const {
     s.QuietUninstall = IsChecked(chkQuietUninstall);
     s.ShowSystem = IsChecked(chkShowSystem);
     s.BackupFolder = GetWindowTextString(editDir);
-    s.SortColumn = SortColumn;
-    s.SortAscending = SortAscending;
+    s.SortColumn = sortColumn_;
+    s.SortAscending = sortAscending_;
     // Kept at 96 dots per inch, so that they suit the screen of the next start too.
     for (int i = 0; i < kProgramColumnCount; ++i)
         s.ColumnWidths.push_back(MulDiv(ListView_GetColumnWidth(UninstallList, i), int(kDefaultDpi), int(dpi_)));
@@ -45,8 +45,8 @@ void MainWindow::RestoreSettings() {
     SetChecked(chkQuietUninstall, s.QuietUninstall);
     SetChecked(chkShowSystem, s.ShowSystem);
     if (s.BackupFolder) SetWindowTextString(editDir, *s.BackupFolder);
-    if (s.SortColumn >= 0 && s.SortColumn < kProgramColumnCount) SortColumn = s.SortColumn;
-    SortAscending = s.SortAscending;
+    if (s.SortColumn >= 0 && s.SortColumn < kProgramColumnCount) sortColumn_ = s.SortColumn;
+    sortAscending_ = s.SortAscending;
     if (s.ColumnWidths.size() == size_t(kProgramColumnCount))
         for (int i = 0; i < kProgramColumnCount; ++i)
             ListView_SetColumnWidth(UninstallList, i, ScaleForDpi(s.ColumnWidths[size_t(i)], dpi_));
@@ -76,9 +76,9 @@ void MainWindow::BrowseForBackupFolder() {
     CoTaskMemFree(pidl);
 }
 
-void MainWindow::BackupRegistryClick() { BackupRegistryNow(Handle(), GetWindowTextString(editDir)); }
+void MainWindow::BackupRegistry() { BackupRegistryNow(Handle(), GetWindowTextString(editDir)); }
 
-void MainWindow::RestoreRegistryClick() {
+void MainWindow::RestoreRegistry() {
     RestoreRegistryNow({Handle(), GetWindowTextString(editDir), RestoreWorkFolder(), BusyFlag(), [this] { BuildProgramList(); }});
 }
 

@@ -8,7 +8,7 @@ namespace quelmar {
 namespace {
 
 constexpr UINT_PTR kTimerSplash = 1;
-const WindowClass kSplashClass{"TFormSplash"};
+const WindowClass kSplashClass{"SplashWindow"};
 
 // The picture in a 32-bit top-down DIB section, as layered windows take it.
 BitmapHandle MakeBitmap(const Bgra32Image& image, HDC dc) {
@@ -26,7 +26,7 @@ BitmapHandle MakeBitmap(const Bgra32Image& image, HDC dc) {
 
 }  // namespace
 
-TFormSplash::TFormSplash() {
+SplashWindow::SplashWindow() {
     user32_ = LoadLibraryA("user32.dll");
     if (user32_)
         updateLayeredWindow_ =
@@ -34,18 +34,18 @@ TFormSplash::TFormSplash() {
     CreateHandle(kSplashClass, WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "Quelmar", WS_POPUP, 0, 0, 1, 1, nullptr);
 }
 
-TFormSplash::~TFormSplash() {
+SplashWindow::~SplashWindow() {
     DestroyHandle();   // before the picture it shows
     if (user32_) FreeLibrary(user32_);
 }
 
-void TFormSplash::Update(BYTE alpha) {
+void SplashWindow::Update(BYTE alpha) {
     POINT source{0, 0};
     BLENDFUNCTION blend{AC_SRC_OVER, 0, alpha, AC_SRC_ALPHA};
     updateLayeredWindow_(Handle(), nullptr, nullptr, &size_, pictureDc_->Get(), &source, 0, &blend, ULW_ALPHA);
 }
 
-void TFormSplash::ShowSplash() {
+void SplashWindow::ShowSplash() {
     const HWND hwnd = Handle();
     if (!updateLayeredWindow_ || !hwnd) return;
     Bgra32Image image;
@@ -82,7 +82,7 @@ void TFormSplash::ShowSplash() {
     SetTimer(hwnd, kTimerSplash, 2000, nullptr);
 }
 
-void TFormSplash::Close() {
+void SplashWindow::Close() {
     SplashDone = true;
     KillTimer(Handle(), kTimerSplash);
     ShowWindow(Handle(), SW_HIDE);
@@ -91,10 +91,10 @@ void TFormSplash::Close() {
     updateLayeredWindow_ = nullptr;
 }
 
-void TFormSplash::TimerSplashTimer() { Close(); }
-void TFormSplash::FormKeyPress() { Close(); }
+void SplashWindow::TimerSplashTimer() { Close(); }
+void SplashWindow::FormKeyPress() { Close(); }
 
-LRESULT TFormSplash::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT SplashWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_NCHITTEST:
             return HTCAPTION;  // dragged by any point

@@ -12,10 +12,10 @@
 
 namespace quelmar {
 
-class TFormSplash : public WindowBase {
+class SplashWindow : public WindowBase {
 public:
-    TFormSplash();
-    ~TFormSplash() override;
+    SplashWindow();
+    ~SplashWindow() override;
 
     // Shows the picture and fades it in; returns when it is fully shown and the 2 s timer runs.
     // Without per-pixel-alpha layered windows (or without the picture) nothing is shown.

@@ -111,7 +111,7 @@ void CheckNewVersionNotice(HWND owner, bool due, const UpdateSettings& settings)
 
 // --- The checks of one start ---
 
-class UpdateCheck::FetchThread final : public TWorkerThread {
+class UpdateCheck::FetchThread final : public WorkerThread {
 public:
     FetchThread(UpdateSettings settings, std::string folder) : settings_(std::move(settings)), folder_(std::move(folder)) {}
     ~FetchThread() override { WaitForExecute(); }

@@ -18,7 +18,7 @@ constexpr int kClientWidth = 450, kClientHeight = 49;
 }  // namespace
 
 // Downloads and checks the installer, then closes the window through the main thread.
-class UpdateWindow::DownloadThread final : public TWorkerThread {
+class UpdateWindow::DownloadThread final : public WorkerThread {
 public:
     explicit DownloadThread(UpdateWindow& window) : window_(window) {}
     ~DownloadThread() override { WaitForExecute(); }

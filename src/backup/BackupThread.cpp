@@ -10,7 +10,7 @@
 
 namespace quelmar {
 
-TBackupThread::TBackupThread(BackupStore store, std::string name, const StringList& files,
+BackupThread::BackupThread(BackupStore store, std::string name, const StringList& files,
                              const StringList& folders, const StringList& shortcuts,
                              const RegFindingList& regKeys, const RegFindingList& regValues, double time)
     : store_(std::move(store)),
@@ -22,7 +22,7 @@ TBackupThread::TBackupThread(BackupStore store, std::string name, const StringLi
       regValues_(regValues),
       time_(time) {}
 
-TBackupThread::~TBackupThread() { WaitForExecute(); }
+BackupThread::~BackupThread() { WaitForExecute(); }
 
 namespace {
 
@@ -43,11 +43,11 @@ bool FindingIsGone(const RegFinding& finding) {
 
 }  // namespace
 
-void TBackupThread::Fail(const std::string& what, DWORD code) {
+void BackupThread::Fail(const std::string& what, DWORD code) {
     result_.Failures.push_back(what + ": " + SystemErrorText(code));
 }
 
-bool TBackupThread::FailOrMissing(const std::string& path, DWORD code) {
+bool BackupThread::FailOrMissing(const std::string& path, DWORD code) {
     if (IsGone(code) && PathIsGone(path)) {
         result_.Missing.push_back(path);
         return false;
@@ -56,7 +56,7 @@ bool TBackupThread::FailOrMissing(const std::string& path, DWORD code) {
     return true;
 }
 
-void TBackupThread::Execute() {
+void BackupThread::Execute() {
     try {
         result_.Folder = store_.CreateBackupFolder();
     } catch (const OSError& e) {
@@ -83,7 +83,7 @@ void TBackupThread::Execute() {
     result_.Finished = true;
 }
 
-std::string TBackupThread::ListForCopy(IniFile& list, const char* section, const std::string& path, int& number) {
+std::string BackupThread::ListForCopy(IniFile& list, const char* section, const std::string& path, int& number) {
     const std::string n = std::to_string(++number);
     // Without its former path a copy could not be put back, so the entry comes first.
     if (!list.WriteString(section, n, path)) {
@@ -94,7 +94,7 @@ std::string TBackupThread::ListForCopy(IniFile& list, const char* section, const
     return result_.Folder + "\\" + n;
 }
 
-void TBackupThread::BackUpFiles(const StringList& paths, StringList& held, int& number) {
+void BackupThread::BackUpFiles(const StringList& paths, StringList& held, int& number) {
     IniFile list(result_.Folder + "\\" + kBackupFilesIni);
     for (const std::string& path : paths) {
         const std::string copy = ListForCopy(list, kBackupFilesSection, path, number);
@@ -110,7 +110,7 @@ void TBackupThread::BackUpFiles(const StringList& paths, StringList& held, int& 
     }
 }
 
-void TBackupThread::BackUpFolders(StringList& held, int& number) {
+void BackupThread::BackUpFolders(StringList& held, int& number) {
     IniFile list(result_.Folder + "\\" + kBackupDirsIni);
     for (const std::string& path : folders_) {
         const std::string copy = ListForCopy(list, kBackupDirsSection, path, number);
@@ -130,7 +130,7 @@ void TBackupThread::BackUpFolders(StringList& held, int& number) {
     }
 }
 
-void TBackupThread::BackUpRegistry(const RegFindingList& findings, RegFindingList& held, int& number) {
+void BackupThread::BackUpRegistry(const RegFindingList& findings, RegFindingList& held, int& number) {
     for (const RegFinding& finding : findings) {
         const std::string file = result_.Folder + "\\" + std::to_string(++number) + ".reg";
         // The finding's own parts, never its text read back: a value name may hold a backslash.

@@ -1,4 +1,4 @@
-// BackupThread.h — TBackupThread copies everything found for a program into a new backup folder
+// BackupThread.h — BackupThread copies everything found for a program into a new backup folder
 // of the store and lists the backup in the index, before anything is removed. What it could not
 // copy or export is reported, not passed over, so that the removal can leave it alone.
 #pragma once
@@ -36,15 +36,15 @@ struct BackupResult {
     bool Complete() const { return Finished && Failures.empty(); }
 };
 
-class TBackupThread final : public TWorkerThread {
+class BackupThread final : public WorkerThread {
 public:
     // The lists are only read and must not change while the thread runs; `time` is the backup's
     // time as a day number (CurrentDateTime). The owner calls Start() and waits with
     // WaitForWorker before it reads Result().
-    TBackupThread(BackupStore store, std::string name, const StringList& files, const StringList& folders,
+    BackupThread(BackupStore store, std::string name, const StringList& files, const StringList& folders,
                   const StringList& shortcuts, const RegFindingList& regKeys, const RegFindingList& regValues,
                   double time);
-    ~TBackupThread() override;
+    ~BackupThread() override;
 
     const BackupResult& Result() const { return result_; }
 

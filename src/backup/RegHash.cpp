@@ -15,9 +15,9 @@ bool SameName(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-TRegHash::TRegHash(uint32_t bucketCount) : buckets_(bucketCount ? bucketCount : 1) {}
+RegHash::RegHash(uint32_t bucketCount) : buckets_(bucketCount ? bucketCount : 1) {}
 
-uint32_t TRegHash::BucketOf(std::string_view name, uint32_t bucketCount) {
+uint32_t RegHash::BucketOf(std::string_view name, uint32_t bucketCount) {
     if (bucketCount == 0) return 0;
     uint32_t h = 0;
     uint32_t a = bucketCount;
@@ -30,7 +30,7 @@ uint32_t TRegHash::BucketOf(std::string_view name, uint32_t bucketCount) {
     return h % bucketCount;
 }
 
-void TRegHash::Add(std::string_view name, uint32_t value) {
+void RegHash::Add(std::string_view name, uint32_t value) {
     std::unique_ptr<Node>& head = buckets_[BucketOf(name, BucketCount())];
     for (Node* n = head.get(); n; n = n->Next.get())
         if (SameName(n->Name, name)) {
@@ -41,7 +41,7 @@ void TRegHash::Add(std::string_view name, uint32_t value) {
     head = std::make_unique<Node>(Node{std::string(name), value, std::move(head)});
 }
 
-bool TRegHash::Find(std::string_view name, uint32_t& value) const {
+bool RegHash::Find(std::string_view name, uint32_t& value) const {
     for (const Node* n = buckets_[BucketOf(name, BucketCount())].get(); n; n = n->Next.get())
         if (SameName(n->Name, name)) {
             value = n->Value;
@@ -51,7 +51,7 @@ bool TRegHash::Find(std::string_view name, uint32_t& value) const {
     return false;
 }
 
-void TRegHash::Clear() {
+void RegHash::Clear() {
     // Unlinked one node at a time, so a long chain never recurses through its destructors.
     for (std::unique_ptr<Node>& head : buckets_)
         while (head) head = std::move(head->Next);

@@ -10,12 +10,12 @@
 
 namespace quelmar {
 
-class TRegHash {
+class RegHash {
 public:
-    explicit TRegHash(uint32_t bucketCount);
-    ~TRegHash() { Clear(); }
-    TRegHash(const TRegHash&) = delete;
-    TRegHash& operator=(const TRegHash&) = delete;
+    explicit RegHash(uint32_t bucketCount);
+    ~RegHash() { Clear(); }
+    RegHash(const RegHash&) = delete;
+    RegHash& operator=(const RegHash&) = delete;
 
     // Replaces the value and the stored text of an equal name, else adds the name at the head of
     // its chain.

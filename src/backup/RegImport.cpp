@@ -25,13 +25,13 @@ HKEY RootFromValue(uint32_t value) { return reinterpret_cast<HKEY>(ULONG_PTR(LON
 
 // The seven root names of the files and their handles, made once.
 struct RootNameTable {
-    TRegHash Names{23};
+    RegHash Names{23};
     RootNameTable() {
         for (const RootKeyRow& row : kRootKeys) Names.Add(row.Name, RootValue(row.Root));
     }
 };
 
-const TRegHash& RootNames() {
+const RegHash& RootNames() {
     static const RootNameTable table;
     return table.Names;
 }

@@ -123,7 +123,7 @@ bool IsHexDigit(char c) { return HexValue(c) >= 0; }
 // copied. Every decoded text gets a NUL after it, written over a character already consumed.
 class RegTextParser {
 public:
-    RegTextParser(char* text, const TRegHash& roots, RegTextSink& sink)
+    RegTextParser(char* text, const RegHash& roots, RegTextSink& sink)
         : p_(text), roots_(roots), sink_(sink) {}
 
     uint32_t Run() {
@@ -377,7 +377,7 @@ private:
     }
 
     char* p_;
-    const TRegHash& roots_;
+    const RegHash& roots_;
     RegTextSink& sink_;
     bool deleteFlag_ = false;
     std::string_view name_;
@@ -386,7 +386,7 @@ private:
 
 }  // namespace
 
-uint32_t ParseRegText(std::string& text, const TRegHash& roots, RegTextSink& sink) {
+uint32_t ParseRegText(std::string& text, const RegHash& roots, RegTextSink& sink) {
     return RegTextParser(text.data(), roots, sink).Run();
 }
 

@@ -75,6 +75,6 @@ public:
 // up in `roots` (their values go to the sink). Returns 0; kRegTextBadFormat where the text breaks
 // the format; or the first error a sink call returned. Operations before the failing line stay
 // applied; the sink's current key is always closed at the end.
-uint32_t ParseRegText(std::string& text, const TRegHash& roots, RegTextSink& sink);
+uint32_t ParseRegText(std::string& text, const RegHash& roots, RegTextSink& sink);
 
 }  // namespace quelmar

@@ -6,42 +6,42 @@
 namespace quelmar {
 
 namespace {
-const WindowClass kClass{"TGradientPanel"};
+const WindowClass kClass{"GradientPanel"};
 }
 
-HWND TGradientPanel::Create(HWND parent, int x, int y, int width, int height, bool visible) {
+HWND GradientPanel::Create(HWND parent, int x, int y, int width, int height, bool visible) {
     HWND hwnd = CreateHandle(kClass, WS_EX_CONTROLPARENT, "", WS_CHILD | WS_CLIPSIBLINGS | (visible ? WS_VISIBLE : 0), x,
                              y, width, height, parent);
     if (hwnd) SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(UiFont()), FALSE);
     return hwnd;
 }
 
-void TGradientPanel::Changed() {
+void GradientPanel::Changed() {
     background_.Reset();
     if (Handle()) InvalidateRect(Handle(), nullptr, TRUE);
 }
 
-POINT TGradientPanel::CaptionPosition(int W, int H, SIZE t) const {
+POINT GradientPanel::CaptionPosition(int W, int H, SIZE t) const {
     POINT p{};
     switch (captionAlign_) {
-        case TCaptionAlign::alLeft: p.x = captionPadding_; break;
-        case TCaptionAlign::alCenter: p.x = W / 2 - t.cx / 2; break;
-        case TCaptionAlign::alRight: p.x = W - t.cx - captionPadding_; break;
+        case CaptionAlign::alLeft: p.x = captionPadding_; break;
+        case CaptionAlign::alCenter: p.x = W / 2 - t.cx / 2; break;
+        case CaptionAlign::alRight: p.x = W - t.cx - captionPadding_; break;
     }
     switch (captionVAlign_) {
-        case TCaptionVAlign::alTop: p.y = captionPadding_; break;
-        case TCaptionVAlign::alMiddle: p.y = H / 2 - t.cy / 2; break;
-        case TCaptionVAlign::alBottom: p.y = H - t.cy - captionPadding_; break;
+        case CaptionVAlign::alTop: p.y = captionPadding_; break;
+        case CaptionVAlign::alMiddle: p.y = H / 2 - t.cy / 2; break;
+        case CaptionVAlign::alBottom: p.y = H - t.cy - captionPadding_; break;
     }
     return p;
 }
 
-void TGradientPanel::Paint(HDC dc, int W, int H) const {
-    const int A = direction_ == TDirection::drLeftToRight ? W : H;
+void GradientPanel::Paint(HDC dc, int W, int H) const {
+    const int A = direction_ == GradientDirection::drLeftToRight ? W : H;
     for (int b = 0; b <= A; ++b) {
         const COLORREF c = COLORREF(GradientColor(b, A, colorStart_, colorEnd_));
         // A one-pixel line of that colour across the panel.
-        RECT line = direction_ == TDirection::drLeftToRight ? RECT{b, 0, b + 1, H} : RECT{0, b, W, b + 1};
+        RECT line = direction_ == GradientDirection::drLeftToRight ? RECT{b, 0, b + 1, H} : RECT{0, b, W, b + 1};
         SetBkColor(dc, c);
         ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &line, nullptr, 0, nullptr);
     }
@@ -55,7 +55,7 @@ void TGradientPanel::Paint(HDC dc, int W, int H) const {
     TextOutA(dc, at.x, at.y, caption_.c_str(), int(caption_.size()));
 }
 
-HBRUSH TGradientPanel::BackgroundBrush() {
+HBRUSH GradientPanel::BackgroundBrush() {
     RECT r;
     GetClientRect(Handle(), &r);
     if (background_ && backgroundSize_.cx == r.right && backgroundSize_.cy == r.bottom) return background_.Get();
@@ -72,7 +72,7 @@ HBRUSH TGradientPanel::BackgroundBrush() {
     return background_.Get();
 }
 
-LRESULT TGradientPanel::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT GradientPanel::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     const HWND hwnd = Handle();
     switch (msg) {
         case WM_ERASEBKGND:

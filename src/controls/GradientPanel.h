@@ -12,24 +12,24 @@
 
 namespace quelmar {
 
-enum class TDirection { drLeftToRight, drTopToBottom };
-enum class TCaptionAlign { alLeft, alCenter, alRight };
-enum class TCaptionVAlign { alTop, alMiddle, alBottom };
+enum class GradientDirection { drLeftToRight, drTopToBottom };
+enum class CaptionAlign { alLeft, alCenter, alRight };
+enum class CaptionVAlign { alTop, alMiddle, alBottom };
 
-class TGradientPanel : public WindowBase {
+class GradientPanel : public WindowBase {
 public:
     HWND Create(HWND parent, int x, int y, int width, int height, bool visible = true);
 
     // Each setter stores the value and repaints, also when the value is unchanged.
-    void SetDirection(TDirection v) { direction_ = v; Changed(); }
+    void SetDirection(GradientDirection v) { direction_ = v; Changed(); }
     void SetColorStart(COLORREF v) { colorStart_ = v; Changed(); }
     void SetColorEnd(COLORREF v) { colorEnd_ = v; Changed(); }
-    void SetCaptionAlign(TCaptionAlign v) { captionAlign_ = v; Changed(); }
-    void SetCaptionVAlign(TCaptionVAlign v) { captionVAlign_ = v; Changed(); }
+    void SetCaptionAlign(CaptionAlign v) { captionAlign_ = v; Changed(); }
+    void SetCaptionVAlign(CaptionVAlign v) { captionVAlign_ = v; Changed(); }
     void SetCaptionPadding(int v) { captionPadding_ = v; Changed(); }
     void SetCaption(const std::string& v) { caption_ = v; Changed(); }
 
-    TDirection Direction() const { return direction_; }
+    GradientDirection Direction() const { return direction_; }
     COLORREF ColorStart() const { return colorStart_; }
     COLORREF ColorEnd() const { return colorEnd_; }
 
@@ -48,11 +48,11 @@ private:
     void Changed();
     HBRUSH BackgroundBrush();   // the painted gradient as a pattern, for the controls on it
 
-    TDirection direction_ = TDirection::drLeftToRight;
+    GradientDirection direction_ = GradientDirection::drLeftToRight;
     COLORREF colorStart_ = 8421504;    // $808080
     COLORREF colorEnd_ = 16777215;     // $FFFFFF
-    TCaptionAlign captionAlign_ = TCaptionAlign::alLeft;
-    TCaptionVAlign captionVAlign_ = TCaptionVAlign::alTop;
+    CaptionAlign captionAlign_ = CaptionAlign::alLeft;
+    CaptionVAlign captionVAlign_ = CaptionVAlign::alTop;
     int captionPadding_ = 5;
     std::string caption_;
     HFONT font_ = nullptr;       // the font it was given; owned by whoever gave it

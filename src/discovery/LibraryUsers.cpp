@@ -75,7 +75,7 @@ void LibraryUsers::ReadOtherImages() {
     std::vector<std::string> paths;
     for (const std::string& folder : otherFolders_) CollectImages(folder, 2, paths);
     for (std::string& path : paths) {
-        const TPEInfo info = ReadPEInfo(path);
+        const PEInfo info = ReadPEInfo(path);
         if (!info.IsExecutable) continue;
         Image image{std::move(path), info.Is64, {}};
         for (const std::string& module : info.ImportModules) image.Modules.push_back(AsciiLowerCase(module));

@@ -4,7 +4,7 @@
 
 namespace quelmar {
 
-bool TBasicStream::Open(const std::string& path) {
+bool FileByteSource::Open(const std::string& path) {
     Close();
     file_.Reset(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -17,12 +17,12 @@ bool TBasicStream::Open(const std::string& path) {
     return true;
 }
 
-void TBasicStream::Close() {
+void FileByteSource::Close() {
     file_.Reset();
     size_ = 0;
 }
 
-size_t TBasicStream::ReadAt(uint64_t offset, void* buffer, size_t count) {
+size_t FileByteSource::ReadAt(uint64_t offset, void* buffer, size_t count) {
     if (!file_ || offset >= size_) return 0;
     LARGE_INTEGER to{};
     to.QuadPart = LONGLONG(offset);
@@ -38,10 +38,10 @@ size_t TBasicStream::ReadAt(uint64_t offset, void* buffer, size_t count) {
     return total;
 }
 
-TPEInfo ReadPEInfo(const std::string& path) {
-    TBasicStream stream;
+PEInfo ReadPEInfo(const std::string& path) {
+    FileByteSource stream;
     stream.Open(path);
-    TPEInfo info(stream, path);
+    PEInfo info(stream, path);
     stream.Close();
     return info;
 }

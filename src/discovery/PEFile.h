@@ -14,9 +14,9 @@ namespace quelmar {
 
 // A file opened for reading (shared for reading), read at any offset. A file that cannot be
 // opened reads as empty: Size() is 0 and reads deliver nothing.
-class TBasicStream final : public ByteSource {
+class FileByteSource final : public ByteSource {
 public:
-    TBasicStream() = default;
+    FileByteSource() = default;
     bool Open(const std::string& path);
     void Close();
     bool IsOpen() const { return bool(file_); }
@@ -31,6 +31,6 @@ private:
 
 // Reads the headers and import names of the file at `path`. A missing or unreadable file gives a
 // reader that is not executable and lists no modules; nothing is thrown for the file's content.
-TPEInfo ReadPEInfo(const std::string& path);
+PEInfo ReadPEInfo(const std::string& path);
 
 }  // namespace quelmar

@@ -85,7 +85,7 @@ std::string ModuleNameList::Text() const {
     return text;
 }
 
-TPEInfo::TPEInfo(ByteSource& image, std::string imagePath) : ImagePath(std::move(imagePath)) {
+PEInfo::PEInfo(ByteSource& image, std::string imagePath) : ImagePath(std::move(imagePath)) {
     ByteReader reader(image);
     const auto dosHeader = reader.Block<kDosHeaderSize>(0);
     if (Field16(dosHeader, 0) != kDosSignature) return;
@@ -100,7 +100,7 @@ TPEInfo::TPEInfo(ByteSource& image, std::string imagePath) : ImagePath(std::move
     }
 }
 
-void TPEInfo::ReadPEImports(ByteReader& reader, uint64_t headerOffset) {
+void PEInfo::ReadPEImports(ByteReader& reader, uint64_t headerOffset) {
     const uint64_t fileHeaderAt = headerOffset + 4;
     const uint64_t optionalHeaderAt = fileHeaderAt + kFileHeaderSize;
     const auto fileHeader = reader.Block<kFileHeaderSize>(fileHeaderAt);
@@ -144,7 +144,7 @@ void TPEInfo::ReadPEImports(ByteReader& reader, uint64_t headerOffset) {
     }
 }
 
-void TPEInfo::ReadNEImports(ByteReader& reader, uint64_t headerOffset) {
+void PEInfo::ReadNEImports(ByteReader& reader, uint64_t headerOffset) {
     const auto neHeader = reader.Block<64>(headerOffset);
     const unsigned referenceCount = Field16(neHeader, 30);
     const uint64_t referenceTable = headerOffset + Field16(neHeader, 40);
@@ -159,7 +159,7 @@ void TPEInfo::ReadNEImports(ByteReader& reader, uint64_t headerOffset) {
     }
 }
 
-void TPEInfo::AddModuleName(const std::string& name) {
+void PEInfo::AddModuleName(const std::string& name) {
     // An empty name occurs in every text; it is never listed.
     if (name.empty()) return;
     std::string lowered = AsciiLowerCase(name);

@@ -33,12 +33,12 @@ private:
     std::vector<std::string> items_;
 };
 
-class TPEInfo {
+class PEInfo {
 public:
-    TPEInfo() = default;
+    PEInfo() = default;
     // Reads the headers and the import names at once. Damaged or hostile bytes end the reading
     // with what was read so far; nothing is thrown and nothing outside the source is read.
-    TPEInfo(ByteSource& image, std::string imagePath);
+    PEInfo(ByteSource& image, std::string imagePath);
 
     // A hostile file could name thousands of distinct modules; no real image comes near this many
     // import descriptors.

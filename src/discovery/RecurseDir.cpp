@@ -32,7 +32,7 @@ DWORD FolderTestAttributes(const std::string& path, const WIN32_FIND_DATAA& entr
 
 }  // namespace
 
-void TRecurseDir::Walk() {
+void RecurseDir::Walk() {
     // An empty Directory would list the current drive's root; no caller means that. A folder that
     // is itself a link is reported, not entered.
     if (!Directory.empty()) {
@@ -44,7 +44,7 @@ void TRecurseDir::Walk() {
     if (OnEnd) OnEnd(*this);
 }
 
-void TRecurseDir::WalkFolder(const std::string& folder, int depth) {
+void RecurseDir::WalkFolder(const std::string& folder, int depth) {
     if (Stopped) return;
     std::string prefix = folder;
     if (prefix.back() != '\\') prefix += '\\';

@@ -1,4 +1,4 @@
-// RecurseDir.h — TRecurseDir walks a folder tree and reports every file and folder it meets
+// RecurseDir.h — RecurseDir walks a folder tree and reports every file and folder it meets
 // through events, in the order the file system lists them, depth first. It matches nothing itself
 // beyond the name pattern handed to the listing; its callers decide what a path means.
 #pragma once
@@ -8,16 +8,16 @@
 
 namespace quelmar {
 
-class TRecurseDir;
-using TDirFoundEvent = std::function<void(TRecurseDir& sender, const std::string& dirName)>;
-using TFileFoundEvent = std::function<void(TRecurseDir& sender, const std::string& fileName)>;
-using TOnEndEvent = std::function<void(TRecurseDir& sender)>;
+class RecurseDir;
+using TDirFoundEvent = std::function<void(RecurseDir& sender, const std::string& dirName)>;
+using TFileFoundEvent = std::function<void(RecurseDir& sender, const std::string& fileName)>;
+using TOnEndEvent = std::function<void(RecurseDir& sender)>;
 
-class TRecurseDir {
+class RecurseDir {
 public:
-    TRecurseDir() = default;
-    TRecurseDir(const TRecurseDir&) = delete;
-    TRecurseDir& operator=(const TRecurseDir&) = delete;
+    RecurseDir() = default;
+    RecurseDir(const RecurseDir&) = delete;
+    RecurseDir& operator=(const RecurseDir&) = delete;
 
     std::string Directory;        // a full path, with or without a trailing backslash
     std::string Mask = "*.*";     // filters files and subfolders alike

@@ -5,20 +5,20 @@
 
 namespace quelmar {
 
-TRegSearch::TRegSearch()
+RegSearch::RegSearch()
     : stopWindow_(WM_REGSEARCH_STOP, [this](WPARAM, LPARAM) {
           Stopped = true;
           return LRESULT(0);
       }) {}
 
-TRegSearch::~TRegSearch() = default;
+RegSearch::~RegSearch() = default;
 
-void TRegSearch::Stop() {
+void RegSearch::Stop() {
     if (HWND window = stopWindow_.Handle()) SendMessageA(window, WM_REGSEARCH_STOP, 0, 0);
     else Stopped = true;   // no window could be made: stop directly rather than never
 }
 
-void TRegSearch::Search(const TRegMatchPredicate& accepts) {
+void RegSearch::Search(const TRegMatchPredicate& accepts) {
     KeysSearched = 0;
     ValueNamesSearched = 0;
     Stopped = false;
@@ -26,7 +26,7 @@ void TRegSearch::Search(const TRegMatchPredicate& accepts) {
     Visit(RootKey, StartKey, StartKey, 0, accepts);
 }
 
-void TRegSearch::Visit(HKEY parent, const std::string& subKey, const std::string& keyPath, int depth,
+void RegSearch::Visit(HKEY parent, const std::string& subKey, const std::string& keyPath, int depth,
                        const TRegMatchPredicate& accepts) {
     if (KeysSearched % 50 == 0) ProcessMessages();
     if (Stopped) return;
@@ -77,7 +77,7 @@ void TRegSearch::Visit(HKEY parent, const std::string& subKey, const std::string
     }
 }
 
-void TRegSearch::Refuse(const std::string& keyPath, const std::string& name, int kind) {
+void RegSearch::Refuse(const std::string& keyPath, const std::string& name, int kind) {
     ++NamesRefused;
     if (OnRefused) OnRefused(RootKey, keyPath, name, kind);
 }

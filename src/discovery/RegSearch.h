@@ -1,4 +1,4 @@
-// RegSearch.h — TRegSearch walks a registry tree below one predefined root and offers every key
+// RegSearch.h — RegSearch walks a registry tree below one predefined root and offers every key
 // name and value name to a match predicate, reporting each accepted name. It is made for long
 // runs on a worker thread: it reports progress for every key it opens, keeps 64-bit counters, and
 // can be stopped from another thread through a hidden window of the thread that created it.
@@ -17,11 +17,11 @@ namespace quelmar {
 
 constexpr UINT WM_REGSEARCH_STOP = 1435;
 
-enum TSearchKind : unsigned { skKeyNames = 1, skValueNames = 2 };
-using TSearchKinds = unsigned;   // a set of TSearchKind bits
+enum SearchKind : unsigned { skKeyNames = 1, skValueNames = 2 };
+using TSearchKinds = unsigned;   // a set of SearchKind bits
 
 // Kind passed to OnFound: the key's own name (value name empty) or one of its value names.
-enum TFoundKind : int { fkKeyName = 0, fkValueName = 1 };
+enum FoundKind : int { fkKeyName = 0, fkValueName = 1 };
 
 using TRegFoundEvent = std::function<void(HKEY root, const std::string& keyPath, const std::string& valueName, int kind)>;
 using TRegProgressEvent = std::function<void(const std::string& keyPath, uint64_t keysSearched, uint64_t valueNamesSearched)>;
@@ -30,14 +30,14 @@ using TRegProgressEvent = std::function<void(const std::string& keyPath, uint64_
 using TRegRefusedEvent = std::function<void(HKEY root, const std::string& keyPath, const std::string& name, int kind)>;
 using TRegMatchPredicate = std::function<bool(const std::string& searchText, const std::string& name, int kind)>;
 
-class TRegSearch {
+class RegSearch {
 public:
     // Creates the hidden window on the calling thread; that thread must go on processing window
     // messages while a search that may be stopped runs elsewhere.
-    TRegSearch();
-    ~TRegSearch();
-    TRegSearch(const TRegSearch&) = delete;
-    TRegSearch& operator=(const TRegSearch&) = delete;
+    RegSearch();
+    ~RegSearch();
+    RegSearch(const RegSearch&) = delete;
+    RegSearch& operator=(const RegSearch&) = delete;
 
     HKEY RootKey = HKEY_CURRENT_USER;
     std::string StartKey;           // empty: the root itself

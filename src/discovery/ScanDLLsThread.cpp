@@ -32,12 +32,12 @@ std::string FullPath(const std::string& path) {
 
 }  // namespace
 
-TScanDLLsThread::TScanDLLsThread(const StringList& files, StringList& libraries, ScanContext context)
+ScanDLLsThread::ScanDLLsThread(const StringList& files, StringList& libraries, ScanContext context)
     : files_(files), libraries_(libraries), context_(std::move(context)), loader_(LoaderSearch::Current()) {}
 
-TScanDLLsThread::~TScanDLLsThread() { WaitForExecute(); }
+ScanDLLsThread::~ScanDLLsThread() { WaitForExecute(); }
 
-void TScanDLLsThread::Execute() {
+void ScanDLLsThread::Execute() {
     libraries_.Clear();
     seen_.clear();
     for (const std::string& file : files_) {
@@ -47,19 +47,19 @@ void TScanDLLsThread::Execute() {
     }
 }
 
-void TScanDLLsThread::ShowStatus(const std::string& text) {
+void ScanDLLsThread::ShowStatus(const std::string& text) {
     // The main thread reads Status only inside the synchronous call, while this thread waits.
     context_.Status = text;
     if (context_.ShowStatus) RunOnMainThread(context_.ShowStatus);
 }
 
-void TScanDLLsThread::AnalyzeExecutable(const std::string& path) {
+void ScanDLLsThread::AnalyzeExecutable(const std::string& path) {
     if (Cancelled()) return;
     try {
         std::vector<std::string> modules;
         bool is64 = false;
         {
-            const TPEInfo image = ReadPEInfo(path);
+            const PEInfo image = ReadPEInfo(path);
             if (!image.IsExecutable) return;
             ShowStatus("Analyzing Executable: " + path);
             modules.assign(image.ImportModules.begin(), image.ImportModules.end());

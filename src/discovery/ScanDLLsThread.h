@@ -13,14 +13,14 @@
 
 namespace quelmar {
 
-class TScanDLLsThread final : public TWorkerThread {
+class ScanDLLsThread final : public WorkerThread {
 public:
     // `files` (FoundFiles) is only read, and must not change while the thread runs; `libraries`
     // (LibraryFindings) is emptied at the start and receives the collected libraries' full paths.
     // The status lines go to the context's Status (FileScanStatus); its Fast mode is not used.
     // The owner calls Start() and waits with WaitForWorker before it reads `libraries`.
-    TScanDLLsThread(const StringList& files, StringList& libraries, ScanContext context);
-    ~TScanDLLsThread() override;
+    ScanDLLsThread(const StringList& files, StringList& libraries, ScanContext context);
+    ~ScanDLLsThread() override;
 
     // Analyses one executable image and, depth first, every library it brings in (public for the
     // tests; Execute runs it for each found file).

@@ -27,18 +27,18 @@ std::string SystemDriveRoot() {
 
 }  // namespace
 
-TScanFilesThread::TScanFilesThread(const StringList& roots, const StringList& terms, StringList& files,
+ScanFilesThread::ScanFilesThread(const StringList& roots, const StringList& terms, StringList& files,
                                    StringList& folders, StringList& shortcuts, ScanContext context)
     : roots_(roots), terms_(terms), files_(files), folders_(folders), shortcuts_(shortcuts),
-      context_(std::move(context)), walker_(std::make_unique<TRecurseDir>()) {
-    walker_->OnDirFound = [this](TRecurseDir&, const std::string& folder) { FolderCheck(folder); };
-    walker_->OnFileFound = [this](TRecurseDir&, const std::string& file) { FileCheck(file); };
+      context_(std::move(context)), walker_(std::make_unique<RecurseDir>()) {
+    walker_->OnDirFound = [this](RecurseDir&, const std::string& folder) { FolderCheck(folder); };
+    walker_->OnFileFound = [this](RecurseDir&, const std::string& file) { FileCheck(file); };
 }
 
 // The walker and the context must outlive a terminated scan that is still unwinding.
-TScanFilesThread::~TScanFilesThread() { WaitForExecute(); }
+ScanFilesThread::~ScanFilesThread() { WaitForExecute(); }
 
-void TScanFilesThread::Execute() {
+void ScanFilesThread::Execute() {
     Done = false;
     {
         ComInit com;   // for the shortcut readings; each reading nests its own
@@ -51,7 +51,7 @@ void TScanFilesThread::Execute() {
     walker_.reset();
 }
 
-void TScanFilesThread::Scan() {
+void ScanFilesThread::Scan() {
     protected_ = context_.PlacesOrCurrent();
     matchTerms_ = PrepareMatchTerms(terms_, protected_->FolderPaths());
     ResolveShortcuts = false;
@@ -75,7 +75,7 @@ void TScanFilesThread::Scan() {
     }
 }
 
-void TScanFilesThread::ScanRoot(const std::string& path) {
+void ScanFilesThread::ScanRoot(const std::string& path) {
     // Roots come from uninstall commands as written: a quoted command leaves a quote in front of
     // the folder. A quote is never part of a Windows path, so it is dropped, and the folder is
     // walked. A root that is then blank (a command naming no folder, a special folder the system
@@ -89,7 +89,7 @@ void TScanFilesThread::ScanRoot(const std::string& path) {
     walker_->Walk();
 }
 
-void TScanFilesThread::ShowStatus(std::string text) {
+void ScanFilesThread::ShowStatus(std::string text) {
     context_.Status = std::move(text);
     // Each synchronous call is two thread switches (about 0.1 to 0.8 ms under Wine), which on
     // every folder report would double the scan of a large tree. The line is shown at most every
@@ -101,13 +101,13 @@ void TScanFilesThread::ShowStatus(std::string text) {
     if (context_.ShowStatus) RunOnMainThread(context_.ShowStatus);
 }
 
-void TScanFilesThread::FolderCheck(const std::string& folder) {
+void ScanFilesThread::FolderCheck(const std::string& folder) {
     if (context_.CancelRequested || Terminated()) walker_->Stopped = true;   // this report is still handled
     ShowStatus("Directory: " + folder);
     if (FolderMatches(matchTerms_, folder) && !protected_->Protects(folder)) folders_.Add(folder);
 }
 
-void TScanFilesThread::FileCheck(const std::string& file) {
+void ScanFilesThread::FileCheck(const std::string& file) {
     if (context_.CancelRequested || Terminated()) walker_->Stopped = true;
     if (++fileCounter_ >= 250) {
         fileCounter_ = 0;

@@ -1,4 +1,4 @@
-// ScanFilesThread.h — TScanFilesThread searches the file system for what a program left behind:
+// ScanFilesThread.h — ScanFilesThread searches the file system for what a program left behind:
 // folders whose name holds a search term, files whose name and a term hold one another, and (in
 // the fast mode) shortcuts whose target lies in a folder that matches a term. It walks the
 // program's own folders first, then the standard folders (fast: Program Files in both views, the
@@ -16,13 +16,13 @@
 
 namespace quelmar {
 
-class TScanFilesThread : public TWorkerThread {
+class ScanFilesThread : public WorkerThread {
 public:
     // roots and terms are only read; files, folders and shortcuts only receive full paths and are
     // expected to drop repeats (sorted, duplicates ignored). The caller clears them before Start.
-    TScanFilesThread(const StringList& roots, const StringList& terms, StringList& files, StringList& folders,
+    ScanFilesThread(const StringList& roots, const StringList& terms, StringList& files, StringList& folders,
                      StringList& shortcuts, ScanContext context);
-    ~TScanFilesThread() override;
+    ~ScanFilesThread() override;
 
     // Walk the standard folders (or the system drive) after the roots. Benchmarks and tests of the
     // matching rules turn it off to walk their own trees alone. Set before Start.
@@ -47,7 +47,7 @@ private:
     StringList& folders_;
     StringList& shortcuts_;
     ScanContext context_;
-    std::unique_ptr<TRecurseDir> walker_;
+    std::unique_ptr<RecurseDir> walker_;
     std::shared_ptr<const ProtectedPlaces> protected_;
     MatchTerms matchTerms_;
     int fileCounter_ = 0;

@@ -6,14 +6,14 @@
 
 namespace quelmar {
 
-TScanRegistryThread::TScanRegistryThread(const StringList& terms, RegFindingList& keys, RegFindingList& values,
+ScanRegistryThread::ScanRegistryThread(const StringList& terms, RegFindingList& keys, RegFindingList& values,
                                          ScanContext context)
     : terms_(terms), keys_(keys), values_(values), context_(std::move(context)) {}
 
 // The searcher and the context must outlive a terminated scan that is still unwinding.
-TScanRegistryThread::~TScanRegistryThread() { WaitForExecute(); }
+ScanRegistryThread::~ScanRegistryThread() { WaitForExecute(); }
 
-void TScanRegistryThread::Execute() {
+void ScanRegistryThread::Execute() {
     Done = false;
     try {
         protected_ = context_.PlacesOrCurrent();
@@ -30,7 +30,7 @@ void TScanRegistryThread::Execute() {
     }
 }
 
-void TScanRegistryThread::ScanRegistryRoot(HKEY root, const std::string& startKey) {
+void ScanRegistryThread::ScanRegistryRoot(HKEY root, const std::string& startKey) {
     searcher_.StartKey = startKey;
     searcher_.SearchKinds = skKeyNames | skValueNames;
     searcher_.Recursive = true;
@@ -43,7 +43,7 @@ void TScanRegistryThread::ScanRegistryRoot(HKEY root, const std::string& startKe
     searcher_.Search([](const std::string&, const std::string&, int) { return true; });
 }
 
-void TScanRegistryThread::ProgressCheck(const std::string& keyPath) {
+void ScanRegistryThread::ProgressCheck(const std::string& keyPath) {
     ++KeysVisited;
     if (++keyCounter_ >= 500) {
         keyCounter_ = 0;
@@ -53,7 +53,7 @@ void TScanRegistryThread::ProgressCheck(const std::string& keyPath) {
     if (Terminated() || context_.CancelRequested) searcher_.Stop();
 }
 
-void TScanRegistryThread::FindingCheck(HKEY root, const std::string& keyPath, const std::string& valueName, int kind) {
+void ScanRegistryThread::FindingCheck(HKEY root, const std::string& keyPath, const std::string& valueName, int kind) {
     // Every key is offered once by its own name before its values, so the key test runs there only.
     if (kind == fkKeyName) {
         if (RegKeyMatches(matchTerms_, keyPath) && !protected_->ProtectsKey(root, keyPath)) keys_.AddKey(root, keyPath);

@@ -1,4 +1,4 @@
-// ScanRegistryThread.h — TScanRegistryThread searches the registry for keys whose own name holds a
+// ScanRegistryThread.h — ScanRegistryThread searches the registry for keys whose own name holds a
 // search term and values whose name holds one: the Software keys of the current user and the
 // machine in the fast mode, the whole roots HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE,
 // HKEY_CLASSES_ROOT and HKEY_USERS otherwise. Registry roots, hive-level keys, shared containers,
@@ -20,13 +20,13 @@
 
 namespace quelmar {
 
-class TScanRegistryThread : public TWorkerThread {
+class ScanRegistryThread : public WorkerThread {
 public:
     // Construct on the main thread: the searcher's stop window belongs to the constructing
     // thread, which must process messages while the scan runs. terms is only read; keys and values
     // only receive findings. The caller clears them before Start.
-    TScanRegistryThread(const StringList& terms, RegFindingList& keys, RegFindingList& values, ScanContext context);
-    ~TScanRegistryThread() override;
+    ScanRegistryThread(const StringList& terms, RegFindingList& keys, RegFindingList& values, ScanContext context);
+    ~ScanRegistryThread() override;
 
     // Keys opened over the whole run (all roots), for progress figures.
     std::atomic<uint64_t> KeysVisited{0};
@@ -43,7 +43,7 @@ private:
     RegFindingList& keys_;
     RegFindingList& values_;
     ScanContext context_;
-    TRegSearch searcher_;
+    RegSearch searcher_;
     int keyCounter_ = 0;
     std::shared_ptr<const ProtectedPlaces> protected_;
     MatchTerms matchTerms_;

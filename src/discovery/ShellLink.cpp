@@ -53,7 +53,7 @@ std::string ReadText(HRESULT (STDMETHODCALLTYPE IShellLinkA::*get)(LPSTR, int), 
 
 }  // namespace
 
-void GetShellLinkInfo(const std::string& linkFile, TShellLinkInfo& info) {
+void GetShellLinkInfo(const std::string& linkFile, ShellLinkInfo& info) {
     ComInit com;
     ComPtr<IShellLinkA> link;
     LoadLink(linkFile, link);
@@ -78,7 +78,7 @@ void GetShellLinkInfo(const std::string& linkFile, TShellLinkInfo& info) {
 std::string GetShortcutTarget(const std::string& linkFile) {
     std::string target = ResolvedTarget(linkFile);
     if (!IsBlank(target)) return target;
-    TShellLinkInfo info;
+    ShellLinkInfo info;
     try {
         GetShellLinkInfo(linkFile, info);
     } catch (...) {

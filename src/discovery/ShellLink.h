@@ -7,7 +7,7 @@
 
 namespace quelmar {
 
-struct TShellLinkInfo {
+struct ShellLinkInfo {
     std::string TargetPath;        // raw path with environment references expanded
     std::string FindDataName;      // the target's file name from the link's find data
     std::string Arguments;
@@ -21,7 +21,7 @@ struct TShellLinkInfo {
 
 // The raw reading: loads the link, resolves it without a user interface and without updating the
 // link, and reads its fields. Raises on the first failing step; the fields read before it stay.
-void GetShellLinkInfo(const std::string& linkFile, TShellLinkInfo& info);
+void GetShellLinkInfo(const std::string& linkFile, ShellLinkInfo& info);
 
 // The shortcut's target path, or "" when it cannot be read. First the resolved path (no user
 // interface, any match, no search; UNC form preferred); when that is blank, the raw path of

@@ -102,11 +102,11 @@ void RestoreFolders(const std::string& backupFolder, std::vector<std::string>& f
 
 std::vector<std::string> BackupRegFiles(const std::string& backupFolder) {
     std::vector<std::string> walkResults;
-    TRecurseDir recurseDir;
+    RecurseDir recurseDir;
     recurseDir.Directory = backupFolder;
     recurseDir.Mask = "*.reg";
     recurseDir.RecurseSubDirs = false;
-    recurseDir.OnFileFound = [&walkResults](TRecurseDir&, const std::string& fileName) {
+    recurseDir.OnFileFound = [&walkResults](RecurseDir&, const std::string& fileName) {
         RecurseDirFileFound(walkResults, fileName);
     };
     recurseDir.Walk();

@@ -18,13 +18,13 @@ bool KeyIsGone(HKEY root, const std::string& path) {
     return key.Open(root, path, KEY_READ) == ERROR_FILE_NOT_FOUND;
 }
 
-BackupResult BackUpEntry(const BackupStore& store, const TUninstallItemData& program) {
+BackupResult BackUpEntry(const BackupStore& store, const ProgramRecord& program) {
     const StringList none = StringList::SortedUnique();
     RegFindingList entry, noValues;
     // The backup reads and restores without a view: an entry of the 32-bit view is named by its
     // Wow6432Node path.
     entry.AddKey(program.KeyRoot, PathInOwnView(program.KeyRoot, CleanKeyPath(program.KeyPath), program.KeyView));
-    TBackupThread backup(store, program.DisplayName, none, none, none, entry, noValues, CurrentDateTime());
+    BackupThread backup(store, program.DisplayName, none, none, none, entry, noValues, CurrentDateTime());
     backup.Start();
     WaitForWorker(backup);
     return backup.Result();
@@ -32,7 +32,7 @@ BackupResult BackUpEntry(const BackupStore& store, const TUninstallItemData& pro
 
 }  // namespace
 
-EntryRemovalOutcome RemoveProgramEntry(UninstallSession& session, const TUninstallItemData& program,
+EntryRemovalOutcome RemoveProgramEntry(UninstallSession& session, const ProgramRecord& program,
                                        const BackupStore& store) {
     UninstallView& view = session.View();
     if (view.Ask(ConfirmEntryRemovalQuestion(program.DisplayName)) != tmAnswerYes) return EntryRemovalOutcome::Declined;

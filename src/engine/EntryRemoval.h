@@ -23,7 +23,7 @@ enum class EntryRemovalOutcome {
 // entry with everything below it; then tells the user how it went. A backup that holds nothing
 // (the entry was gone already) or that was made for an entry left untouched is deleted again.
 // Runs as the session's uninstalls do (Busy set meanwhile); asks through the session's view.
-EntryRemovalOutcome RemoveProgramEntry(UninstallSession& session, const TUninstallItemData& program,
+EntryRemovalOutcome RemoveProgramEntry(UninstallSession& session, const ProgramRecord& program,
                                        const BackupStore& store);
 
 }  // namespace quelmar

@@ -28,7 +28,7 @@ std::string IconFile(const std::string& displayIcon) {
     return Trim(file);
 }
 
-std::string ReadEntryValue(const TUninstallItemData& program, const char* name) {
+std::string ReadEntryValue(const ProgramRecord& program, const char* name) {
     RegKey key;
     std::string value;
     if (key.Open(program.KeyRoot, CleanKeyPath(program.KeyPath), KEY_READ | program.KeyView) == ERROR_SUCCESS)
@@ -65,7 +65,7 @@ std::vector<std::string> ProgramDataPlaces() {
     return places;
 }
 
-std::string OwnedInstallFolder(const TUninstallItemData& program, const ProtectedPlaces& places,
+std::string OwnedInstallFolder(const ProgramRecord& program, const ProtectedPlaces& places,
                                const std::vector<std::string>& dataPlaces) {
     const std::string uninstaller = CommandProgram(ExpandEnvironmentText(program.UninstallString));
     const std::string icon = IconFile(ReadEntryValue(program, "DisplayIcon"));
@@ -80,7 +80,7 @@ std::string OwnedInstallFolder(const TUninstallItemData& program, const Protecte
     return "";
 }
 
-FindingJudge JudgeForProgram(const TUninstallItemData& program, const ProtectedPlaces& places) {
+FindingJudge JudgeForProgram(const ProgramRecord& program, const ProtectedPlaces& places) {
     FindingJudge judge;
     judge.Active = true;
     judge.DataPlaces = ProgramDataPlaces();
@@ -91,7 +91,7 @@ FindingJudge JudgeForProgram(const TUninstallItemData& program, const ProtectedP
     return judge;
 }
 
-FindingJudge JudgeForFolder(const std::string& folder, const TUninstallItemData* entry, const ProtectedPlaces& places) {
+FindingJudge JudgeForFolder(const std::string& folder, const ProgramRecord* entry, const ProtectedPlaces& places) {
     FindingJudge judge = entry ? JudgeForProgram(*entry, places) : FindingJudge{};
     judge.Active = true;
     if (judge.DataPlaces.empty()) judge.DataPlaces = ProgramDataPlaces();

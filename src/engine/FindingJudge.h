@@ -36,13 +36,13 @@ std::vector<std::string> ProgramDataPlaces();
 // its DisplayIcon, is no data place, drive or protected place, and holds no other listed
 // program's folder. Otherwise the uninstaller's own folder under the same conditions (a program
 // whose InstallLocation is its maker's folder shared with siblings); otherwise "".
-std::string OwnedInstallFolder(const TUninstallItemData& program, const ProtectedPlaces& places,
+std::string OwnedInstallFolder(const ProgramRecord& program, const ProtectedPlaces& places,
                                const std::vector<std::string>& dataPlaces);
 
-FindingJudge JudgeForProgram(const TUninstallItemData& program, const ProtectedPlaces& places);
+FindingJudge JudgeForProgram(const ProgramRecord& program, const ProtectedPlaces& places);
 // The folder uninstall: the chosen folder is the program's own; its entry, when it has one, adds
 // its names.
-FindingJudge JudgeForFolder(const std::string& folder, const TUninstallItemData* entry, const ProtectedPlaces& places);
+FindingJudge JudgeForFolder(const std::string& folder, const ProgramRecord* entry, const ProtectedPlaces& places);
 
 // Candidates the term scans cannot see: the program's own folder itself, and inside a found folder
 // or Software key named for its maker the entries whose whole name is the program's (a program

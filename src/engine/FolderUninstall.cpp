@@ -32,9 +32,9 @@ std::optional<UserQuestion> FolderUninstallRefusal(const std::string& folder) {
 
 bool FolderHoldsSystemMakersProgram(const std::string& folder, const std::atomic<bool>& stop) {
     bool found = false;
-    TRecurseDir walker;
+    RecurseDir walker;
     walker.Directory = folder;
-    walker.OnFileFound = [&](TRecurseDir& sender, const std::string& path) {
+    walker.OnFileFound = [&](RecurseDir& sender, const std::string& path) {
         if (stop || found) {
             sender.Stopped = true;
             return;
@@ -48,8 +48,8 @@ bool FolderHoldsSystemMakersProgram(const std::string& folder, const std::atomic
     return found && !stop;
 }
 
-std::optional<TUninstallItemData> FindFolderEntry(const std::string& folder, const std::vector<TUninstallItemData>& listed) {
-    for (const TUninstallItemData& entry : listed)
+std::optional<ProgramRecord> FindFolderEntry(const std::string& folder, const std::vector<ProgramRecord>& listed) {
+    for (const ProgramRecord& entry : listed)
         if (EntryBelongsToFolder(folder, entry.InstallLocation, entry.UninstallString)) return entry;
     return std::nullopt;
 }
@@ -73,7 +73,7 @@ UserQuestion ConfirmFolderUninstallQuestion(const std::string& folder) {
             tmButtonsYesNo, tmIconQuestion, QuestionId::ConfirmFolderUninstall};
 }
 
-void SetFolderTermsAndRoots(UninstallSession& session, const std::string& folder, const TUninstallItemData* entry) {
+void SetFolderTermsAndRoots(UninstallSession& session, const std::string& folder, const ProgramRecord* entry) {
     session.SearchRoots.Clear();
     session.SearchTerms.Clear();
     session.SearchRoots.Add(folder);

@@ -26,7 +26,7 @@ std::optional<UserQuestion> FolderUninstallRefusal(const std::string& folder);
 bool FolderHoldsSystemMakersProgram(const std::string& folder, const std::atomic<bool>& stop);
 
 // The first listed entry, in the order given, that belongs to the folder (EntryBelongsToFolder).
-std::optional<TUninstallItemData> FindFolderEntry(const std::string& folder, const std::vector<TUninstallItemData>& listed);
+std::optional<ProgramRecord> FindFolderEntry(const std::string& folder, const std::vector<ProgramRecord>& listed);
 
 // The questions of the folder uninstall, as the user sees them.
 UserQuestion LegitimateApplicationsWarning();
@@ -36,6 +36,6 @@ UserQuestion ConfirmFolderUninstallQuestion(const std::string& folder);
 // what its Uninstall entry adds when it has one (its install folder when that exists and the
 // folder of its uninstall command as roots; its product-code digits, install folder and name, and
 // display name without "Uninstall" as terms). Empty terms are dropped.
-void SetFolderTermsAndRoots(UninstallSession& session, const std::string& folder, const TUninstallItemData* entry);
+void SetFolderTermsAndRoots(UninstallSession& session, const std::string& folder, const ProgramRecord* entry);
 
 }  // namespace quelmar

@@ -305,9 +305,9 @@ std::vector<ReportItem> TerminateRelatedProcesses(const BackupResult& backup, co
     for (int round = 0; round < kTerminationRounds; ++round) {
         bool ended = false;
         RunItem([&] {
-            const TProcessList list;
+            const ProcessList list;
             for (int i = 0; i < list.Count(); ++i) {
-                const TProcess* p = list.Items(i);
+                const RunningProcess* p = list.Items(i);
                 if (p->FileName.empty()) continue;
                 const std::string executable = NormalFolderPath(CandidateExecutablePath(p->FilePath, p->FileName));
                 bool inside = false;

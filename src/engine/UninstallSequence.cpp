@@ -69,7 +69,7 @@ const char* DryRunPhaseText(UninstallPhase phase) {
 }
 
 // The entry's quiet command, read afresh: the record does not carry it.
-std::string QuietUninstallString(const TUninstallItemData& program) {
+std::string QuietUninstallString(const ProgramRecord& program) {
     RegKey key;
     std::string quiet;
     if (key.Open(program.KeyRoot, CleanKeyPath(program.KeyPath), KEY_READ | program.KeyView) == ERROR_SUCCESS)
@@ -106,7 +106,7 @@ ReportItem NotBackedUpItem(const std::string& failure) {
 
 class Sequence {
 public:
-    Sequence(UninstallSession& session, const TUninstallItemData& program, const UninstallSetup& setup)
+    Sequence(UninstallSession& session, const ProgramRecord& program, const UninstallSetup& setup)
         : session_(session), view_(session.View()), program_(program), setup_(setup) {}
     // The folder uninstall: the program is the folder's own entry once one is found.
     Sequence(UninstallSession& session, const std::string& folder, const UninstallSetup& setup)
@@ -220,8 +220,8 @@ private:
         if (makersProgram && !setup_.DryRun && view_.Ask(LegitimateApplicationsWarning()) != tmAnswerYes)
             return UninstallOutcome::Declined;
 
-        const std::vector<TUninstallItemData> listed = ReadProgramRecords();
-        const std::optional<TUninstallItemData> entry = FindFolderEntry(folder, listed);
+        const std::vector<ProgramRecord> listed = ReadProgramRecords();
+        const std::optional<ProgramRecord> entry = FindFolderEntry(folder, listed);
         if (entry) program_ = *entry;
         if (!setup_.DryRun && view_.Ask(ConfirmFolderUninstallQuestion(folder)) != tmAnswerYes)
             return UninstallOutcome::Declined;
@@ -256,7 +256,7 @@ private:
     }
 
     // Gathered once, now: nothing of another listed program may be found, ended or removed.
-    void ProtectOtherPrograms(const std::vector<TUninstallItemData>& listed) {
+    void ProtectOtherPrograms(const std::vector<ProgramRecord>& listed) {
         session_.Places = std::make_shared<const ProtectedPlaces>(
             ProtectedPlaces::Current(CollectOtherPrograms(listed, program_), {setup_.Store.Root()}));
     }
@@ -469,7 +469,7 @@ private:
 
     UninstallSession& session_;
     UninstallView& view_;
-    TUninstallItemData program_;
+    ProgramRecord program_;
     std::optional<std::string> folder_;
     const UninstallSetup& setup_;
     const double backupTime_ = CurrentDateTime();
@@ -486,7 +486,7 @@ private:
 
 }  // namespace
 
-UninstallOutcome RunUninstall(UninstallSession& session, const TUninstallItemData& program,
+UninstallOutcome RunUninstall(UninstallSession& session, const ProgramRecord& program,
                               const UninstallSetup& setup) {
     session.Backup = BackupResult{};
     return Sequence(session, program, setup).Run();

@@ -38,7 +38,7 @@ enum class UninstallOutcome {
 // Uninstalls `program` (its Uninstall entry is the record's KeyRoot and KeyPath) after asking
 // "Confirm Uninstall". Ends with the view's FinishOperation on the Success page or, when it did
 // not complete, on the program list; Busy is clear and navigation on again however it ends.
-UninstallOutcome RunUninstall(UninstallSession& session, const TUninstallItemData& program,
+UninstallOutcome RunUninstall(UninstallSession& session, const ProgramRecord& program,
                               const UninstallSetup& setup);
 
 // Removes whatever is installed in `folder`, listed or not: refuses a protected folder, warns when

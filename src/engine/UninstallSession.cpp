@@ -45,7 +45,7 @@ std::shared_ptr<const ProtectedPlaces> UninstallSession::PlacesOrCurrent() const
 
 std::string UninstallSession::MakeRestorePoint(const std::string& label) {
     view_.ShowStatus("Creating System Restore checkpoint...");
-    TSystemRestoreThread worker(label, RestorePointRequest);
+    SystemRestoreThread worker(label, RestorePointRequest);
     worker.Start();
     Settle(WaitForWorker(worker));
     // A machine without System Restore is common: the uninstall goes on, and the line says so.
@@ -61,10 +61,10 @@ void UninstallSession::ScanFilesAndRegistry() {
     FoundRegValues.Clear();
     // Both are made here, on the main thread: the registry scan's stop window belongs to the
     // thread that makes it, and this one serves it while it waits.
-    TScanFilesThread files(SearchRoots, SearchTerms, FoundFiles, FoundFolders, FoundShortcuts,
+    ScanFilesThread files(SearchRoots, SearchTerms, FoundFiles, FoundFolders, FoundShortcuts,
                            Context(FileScanStatus, &UninstallSession::ShowFileScanStatus));
     files.WalkStandardFolders = WalkStandardFolders;
-    TScanRegistryThread registry(SearchTerms, FoundRegKeys, FoundRegValues,
+    ScanRegistryThread registry(SearchTerms, FoundRegKeys, FoundRegValues,
                                  Context(RegistryScanStatus, &UninstallSession::ShowRegistryScanStatus));
     files.Start();
     registry.Start();
@@ -76,7 +76,7 @@ void UninstallSession::AnalyseLibraries() {
     LibraryFindings.Clear();
     KeptLibraries.clear();
     {
-        TScanDLLsThread libraries(FoundFiles, LibraryFindings,
+        ScanDLLsThread libraries(FoundFiles, LibraryFindings,
                                   Context(FileScanStatus, &UninstallSession::ShowFileScanStatus));
         libraries.Start();
         Settle(WaitForWorker(libraries));
@@ -87,7 +87,7 @@ void UninstallSession::AnalyseLibraries() {
 }
 
 void UninstallSession::BackUpFindings(const BackupStore& store, const std::string& name, double time) {
-    TBackupThread backup(store, name, FoundFiles, FoundFolders, FoundShortcuts, FoundRegKeys, FoundRegValues, time);
+    BackupThread backup(store, name, FoundFiles, FoundFolders, FoundShortcuts, FoundRegKeys, FoundRegValues, time);
     backup.Start();
     Settle(WaitForWorker(backup));
     Backup = backup.Result();

@@ -86,7 +86,7 @@ public:
     // The file scan walks the standard folders (or the system drive) after the search roots.
     bool WalkStandardFolders = true;
     // How the restore point is requested; empty: from System Restore.
-    TSystemRestoreThread::Request RestorePointRequest;
+    SystemRestoreThread::Request RestorePointRequest;
     // Called on the main thread as each phase of the uninstall sequence begins (timings, a
     // Cancel pressed at a chosen moment, a step made to fail).
     std::function<void(UninstallPhase)> OnPhase;

@@ -35,7 +35,7 @@ std::string FileStart(const std::string& path, DWORD limit) {
 
 }  // namespace
 
-InstallerKind InstallerOf(const TUninstallItemData& program) {
+InstallerKind InstallerOf(const ProgramRecord& program) {
     InstallerClues clues;
     clues.SubKeyName = program.SubKeyName;
     clues.UninstallString = program.UninstallString;
@@ -54,7 +54,7 @@ InstallerKind InstallerOf(const TUninstallItemData& program) {
     return ClassifyInstaller(clues);
 }
 
-bool EntryExists(const TUninstallItemData& program) {
+bool EntryExists(const ProgramRecord& program) {
     RegKey key;
     return key.Open(program.KeyRoot, CleanKeyPath(program.KeyPath), KEY_QUERY_VALUE | program.KeyView) !=
            ERROR_FILE_NOT_FOUND;

@@ -8,10 +8,10 @@ namespace quelmar {
 
 // The entry's values (WindowsInstaller, "Inno Setup: ..." values, the uninstall command) and, for
 // NSIS, the header inside the uninstaller's file.
-InstallerKind InstallerOf(const TUninstallItemData& program);
+InstallerKind InstallerOf(const ProgramRecord& program);
 
 // The program's Uninstall entry exists in its view. A key that cannot be opened for another reason
 // than its absence (no access) still exists.
-bool EntryExists(const TUninstallItemData& program);
+bool EntryExists(const ProgramRecord& program);
 
 }  // namespace quelmar

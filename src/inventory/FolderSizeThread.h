@@ -34,7 +34,7 @@ uint64_t MeasureFolder(const std::string& folder, const std::atomic<bool>& stop)
 // mistake would count the whole disk.
 bool IsMeasurableInstallFolder(const std::string& folder);
 
-class FolderSizeThread final : public TWorkerThread {
+class FolderSizeThread final : public WorkerThread {
 public:
     // Posts `message` to `window` after each folder; Start() begins.
     FolderSizeThread(HWND window, UINT message, std::vector<FolderToMeasure> folders);

@@ -47,9 +47,9 @@ std::string NormaliseUninstallCommand(const std::string& command) {
     return out;
 }
 
-bool IsCorrectlyInstalled(const TUninstallItemData& record) { return IsCorrectlyInstalled(record, FileProbe()); }
+bool IsCorrectlyInstalled(const ProgramRecord& record) { return IsCorrectlyInstalled(record, FileProbe()); }
 
-bool IsCorrectlyInstalled(const TUninstallItemData& record, const FileProbe& probe) {
+bool IsCorrectlyInstalled(const ProgramRecord& record, const FileProbe& probe) {
     RegKey key;
     if (OpenProgramEntry(key, record) != ERROR_SUCCESS) return true;
     std::string command;

@@ -12,8 +12,8 @@ namespace quelmar {
 // True unless the entry has an UninstallString that, after normalising, is blank or names no
 // existing file. Reads the entry again, so the answer reflects the registry and disk of now. A
 // list rebuild passes one probe with the PATH folders read for all its entries.
-bool IsCorrectlyInstalled(const TUninstallItemData& record, const FileProbe& probe);
-bool IsCorrectlyInstalled(const TUninstallItemData& record);
+bool IsCorrectlyInstalled(const ProgramRecord& record, const FileProbe& probe);
+bool IsCorrectlyInstalled(const ProgramRecord& record);
 // The test of an entry's UninstallString value as read (present and text).
 bool UninstallCommandNamesFile(const std::string& command, const FileProbe& probe);
 

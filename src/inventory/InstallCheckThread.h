@@ -15,7 +15,7 @@
 
 namespace quelmar {
 
-class InstallCheckThread final : public TWorkerThread {
+class InstallCheckThread final : public WorkerThread {
 public:
     // `notifyWindow` (optional) is posted `notifyMessage` with `notifyTag` as wParam once every
     // check has run: a window learns so without waiting.

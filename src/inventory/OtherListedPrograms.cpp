@@ -10,9 +10,9 @@
 
 namespace quelmar {
 
-OtherPrograms CollectOtherPrograms(const std::vector<TUninstallItemData>& listed, const TUninstallItemData& removed) {
+OtherPrograms CollectOtherPrograms(const std::vector<ProgramRecord>& listed, const ProgramRecord& removed) {
     OtherPrograms others;
-    for (const TUninstallItemData& program : listed) {
+    for (const ProgramRecord& program : listed) {
         if (program.KeyRoot == removed.KeyRoot && program.KeyView == removed.KeyView &&
             AsciiSameText(program.KeyPath, removed.KeyPath))
             continue;
@@ -30,7 +30,7 @@ OtherPrograms CollectOtherPrograms(const std::vector<TUninstallItemData>& listed
     return others;
 }
 
-OtherPrograms CollectOtherPrograms(const TUninstallItemData& removed) {
+OtherPrograms CollectOtherPrograms(const ProgramRecord& removed) {
     return CollectOtherPrograms(ReadProgramRecords(), removed);
 }
 

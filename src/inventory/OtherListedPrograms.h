@@ -12,9 +12,9 @@ namespace quelmar {
 // namesake in another source is another program): its Uninstall entry, its
 // install folder (InstallLocation, %NAME% expanded), the folder of its uninstaller (the file its
 // UninstallString names) and its display name.
-OtherPrograms CollectOtherPrograms(const std::vector<TUninstallItemData>& listed, const TUninstallItemData& removed);
+OtherPrograms CollectOtherPrograms(const std::vector<ProgramRecord>& listed, const ProgramRecord& removed);
 
 // The same for the programs the three Uninstall sources list now, hidden entries included.
-OtherPrograms CollectOtherPrograms(const TUninstallItemData& removed);
+OtherPrograms CollectOtherPrograms(const ProgramRecord& removed);
 
 }  // namespace quelmar

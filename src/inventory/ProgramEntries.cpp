@@ -48,7 +48,7 @@ void ReadSource(const UninstallSource& source, ProgramEntries& result, InstallCh
         row.SubKeyName = name;
         row.Hidden = IsHiddenEntry(values);
 
-        TUninstallItemData& r = row.Record;
+        ProgramRecord& r = row.Record;
         r.KeyRoot = source.Root;
         r.KeyPath = keyPath;
         r.ValueName = "UninstallString";
@@ -99,8 +99,8 @@ void MarkBrokenRows(ProgramEntries& entries, const std::vector<int>& brokenRows)
         if (row >= 0 && size_t(row) < entries.Rows.size()) entries.Rows[size_t(row)].Record.Broken = true;
 }
 
-std::vector<TUninstallItemData> ReadProgramRecords() {
-    std::vector<TUninstallItemData> records;
+std::vector<ProgramRecord> ReadProgramRecords() {
+    std::vector<ProgramRecord> records;
     for (ProgramRow& row : ReadProgramEntryValues(nullptr).Rows) records.push_back(std::move(row.Record));
     return records;
 }

@@ -25,7 +25,7 @@ struct ProgramRow {
     // An entry Windows' own list leaves out: a system component (SystemComponent = 1) or an
     // update of another entry (it names a ParentKeyName). Listed only when the user asks.
     bool Hidden = false;
-    TUninstallItemData Record;
+    ProgramRecord Record;
 };
 
 struct ProgramEntries {
@@ -43,7 +43,7 @@ ProgramEntries ReadProgramEntries();
 ProgramEntries ReadProgramEntryValues(InstallCheckThread* checks);
 // The record of every listed entry of the three sources, hidden ones included, in the list's
 // order; no install checks (every Broken is false). For the rules that look entries up.
-std::vector<TUninstallItemData> ReadProgramRecords();
+std::vector<ProgramRecord> ReadProgramRecords();
 // Sets Broken on the rows the checks found broken.
 void MarkBrokenRows(ProgramEntries& entries, const std::vector<int>& brokenRows);
 

@@ -9,7 +9,7 @@ namespace quelmar {
 // The key every program record comes from, below each of the three sources (UninstallKey.h).
 inline constexpr const char* kUninstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 
-struct TUninstallItemData {
+struct ProgramRecord {
     HKEY KeyRoot = HKEY_LOCAL_MACHINE;
     std::string KeyPath;               // kUninstallKey + "\" + SubKeyName, in the view KeyView
     std::string ValueName = "UninstallString";

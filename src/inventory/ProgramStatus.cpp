@@ -4,7 +4,7 @@
 
 namespace quelmar {
 
-ProgramStatus StatusOf(const TUninstallItemData& record, bool broken, const std::string& parentName) {
+ProgramStatus StatusOf(const ProgramRecord& record, bool broken, const std::string& parentName) {
     if (broken)
         return {ProgramState::UninstallerMissing, "Uninstaller missing",
                 "Uninstaller missing: Quelmar can still remove what the program left."};

@@ -22,6 +22,6 @@ struct ProgramStatus {
 
 // `broken`: the install check found the uninstaller gone. `parentName`: the display name of the
 // entry it updates ("" when it is no update).
-ProgramStatus StatusOf(const TUninstallItemData& record, bool broken, const std::string& parentName);
+ProgramStatus StatusOf(const ProgramRecord& record, bool broken, const std::string& parentName);
 
 }  // namespace quelmar

@@ -4,7 +4,7 @@
 
 namespace quelmar {
 
-void TRegMonitorThread::Watch(HKEY root, const std::string& path, REGSAM view) {
+void RegMonitorThread::Watch(HKEY root, const std::string& path, REGSAM view) {
     auto w = std::make_unique<WatchedKey>();
     w->Root = root;
     w->Path = path;
@@ -12,7 +12,7 @@ void TRegMonitorThread::Watch(HKEY root, const std::string& path, REGSAM view) {
     watched_.push_back(std::move(w));
 }
 
-bool TRegMonitorThread::OpenAndArm(WatchedKey& w) {
+bool RegMonitorThread::OpenAndArm(WatchedKey& w) {
     w.Key.Close();
     // Closing a watched key signals its event; that is no change.
     ResetEvent(w.ChangeEvent.Get());
@@ -26,7 +26,7 @@ bool TRegMonitorThread::OpenAndArm(WatchedKey& w) {
     return w.Key.IsOpen() && Arm(w);
 }
 
-bool TRegMonitorThread::Arm(WatchedKey& w) {
+bool RegMonitorThread::Arm(WatchedKey& w) {
     const DWORD all = NotifyFilter ? NotifyFilter
                                    : REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_ATTRIBUTES |
                                          REG_NOTIFY_CHANGE_LAST_SET | REG_NOTIFY_CHANGE_SECURITY;
@@ -35,7 +35,7 @@ bool TRegMonitorThread::Arm(WatchedKey& w) {
                                    w.ChangeEvent.Get(), TRUE) == ERROR_SUCCESS;
 }
 
-bool TRegMonitorThread::Rearm(WatchedKey& w) {
+bool RegMonitorThread::Rearm(WatchedKey& w) {
     ResetEvent(w.ChangeEvent.Get());
     if (w.AtKey) {
         // A key that was deleted cannot be watched again: its parent is, until it comes back.
@@ -46,7 +46,7 @@ bool TRegMonitorThread::Rearm(WatchedKey& w) {
     return w.AtKey;
 }
 
-void TRegMonitorThread::Execute() {
+void RegMonitorThread::Execute() {
     std::vector<HANDLE> waits;
     bool any = false;
     for (auto& w : watched_) {
@@ -84,7 +84,7 @@ void TRegMonitorThread::Execute() {
     }
 }
 
-void TRegMonitorThread::Resume() {
+void RegMonitorThread::Resume() {
     wake_.Reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
     std::thread([self = shared_from_this()] {
         self->Execute();
@@ -93,7 +93,7 @@ void TRegMonitorThread::Resume() {
     }).detach();
 }
 
-void TRegMonitorThread::Terminate() {
+void RegMonitorThread::Terminate() {
     terminated_ = true;
     SetEvent(wake_.Get());
 }

@@ -18,7 +18,7 @@ namespace quelmar {
 // NUL-terminated text, valid during the call) of the first key that changed in it.
 inline constexpr UINT WM_REGMONITOR_CHANGE = 2997;
 
-class TRegMonitorThread : public std::enable_shared_from_this<TRegMonitorThread> {
+class RegMonitorThread : public std::enable_shared_from_this<RegMonitorThread> {
 public:
     HWND NotifyWindow = nullptr;
     DWORD NotifyFilter = 0;   // 0 means every kind of change (names, attributes, values, security)

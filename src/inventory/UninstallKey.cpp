@@ -16,7 +16,7 @@ const UninstallSource* FindUninstallSource(HKEY root, REGSAM view) {
     return nullptr;
 }
 
-const UninstallSource& SourceOf(const TUninstallItemData& record) {
+const UninstallSource& SourceOf(const ProgramRecord& record) {
     const UninstallSource* s = FindUninstallSource(record.KeyRoot, record.KeyView);
     return s ? *s : kUninstallSources[0];
 }
@@ -25,18 +25,18 @@ LONG OpenUninstallKey(RegKey& key, const UninstallSource& source) {
     return key.Open(source.Root, kUninstallKey, KEY_READ | source.View);
 }
 
-LONG OpenProgramEntry(RegKey& key, const TUninstallItemData& record) {
+LONG OpenProgramEntry(RegKey& key, const ProgramRecord& record) {
     LONG rc = key.Open(record.KeyRoot, record.KeyPath, KEY_ALL_ACCESS | record.KeyView);
     if (rc == ERROR_ACCESS_DENIED) rc = key.Open(record.KeyRoot, record.KeyPath, KEY_READ | record.KeyView);
     return rc;
 }
 
-bool ProgramEntryExists(const TUninstallItemData& record) {
+bool ProgramEntryExists(const ProgramRecord& record) {
     RegKey key;
     return key.Open(record.KeyRoot, record.KeyPath, KEY_QUERY_VALUE | record.KeyView) == ERROR_SUCCESS;
 }
 
-LONG DeleteProgramEntry(const TUninstallItemData& record) {
+LONG DeleteProgramEntry(const ProgramRecord& record) {
     // Never the Uninstall key itself or anything outside it: a record names one entry below it.
     const std::string prefix = std::string(kUninstallKey) + "\\";
     if (record.KeyPath.size() <= prefix.size() || !AsciiStartsWithText(record.KeyPath, prefix) ||

@@ -26,16 +26,16 @@ extern const UninstallSource kUninstallSources[3];
 // The source an entry of `root` and `view` comes from; nullptr for any other place.
 const UninstallSource* FindUninstallSource(HKEY root, REGSAM view);
 // The source of a record ("machine" when the record names none of the three).
-const UninstallSource& SourceOf(const TUninstallItemData& record);
+const UninstallSource& SourceOf(const ProgramRecord& record);
 
 // The Uninstall key of a source, opened for reading (the list only reads).
 LONG OpenUninstallKey(RegKey& key, const UninstallSource& source);
 // The record's entry. Full access is asked for first, as the entry may be changed; without
 // administrator rights it is opened for reading instead, so that what can be read still is.
-LONG OpenProgramEntry(RegKey& key, const TUninstallItemData& record);
+LONG OpenProgramEntry(RegKey& key, const ProgramRecord& record);
 // Whether the record's entry exists now.
-bool ProgramEntryExists(const TUninstallItemData& record);
+bool ProgramEntryExists(const ProgramRecord& record);
 // Deletes the record's entry with everything below it, in its own source only (DeleteTree).
-LONG DeleteProgramEntry(const TUninstallItemData& record);
+LONG DeleteProgramEntry(const ProgramRecord& record);
 
 }  // namespace quelmar

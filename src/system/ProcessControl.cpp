@@ -24,13 +24,13 @@ std::string CandidateExecutablePath(const std::string& filePath, const std::stri
 }
 
 bool TerminateProcessByPath(const std::string& path) {
-    TProcessList list;
+    ProcessList list;
     const std::string wanted = AsciiUpperCase(path);
     DWORD found = 0;
     bool matched = false;
     try {
         for (int i = 0; i < list.Count() && !matched; ++i) {
-            const TProcess* p = list.Items(i);
+            const RunningProcess* p = list.Items(i);
             // Never this program itself, should it lie among the files being removed.
             if (p->FileName.empty() || p->ProcessId == GetCurrentProcessId()) continue;
             if (AsciiUpperCase(CandidateExecutablePath(p->FilePath, p->FileName)) == wanted) {

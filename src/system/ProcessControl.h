@@ -7,7 +7,7 @@
 
 namespace quelmar {
 
-class TProcess;
+class RunningProcess;
 
 // The path a listed process is matched by: its folder and name when the folder exists, else the
 // name in the Windows system folder (processes reported with a system-root alias instead of a

@@ -168,14 +168,14 @@ std::vector<HMODULE> EnumerateProcessModules(HANDLE process, size_t initialCapac
     }
 }
 
-TModule::TModule(const std::string& fullPath) { SplitInto(fullPath, FileName, FilePath); }
+LoadedModule::LoadedModule(const std::string& fullPath) { SplitInto(fullPath, FileName, FilePath); }
 
-void TProcess::Open() {
+void RunningProcess::Open() {
     handle_.Reset(OpenProcess(kProcessReadAccess, FALSE, ProcessId));
     if (!handle_) throw QuelmarError("Bad Process ID");
 }
 
-TProcess::TProcess(DWORD processId) : ProcessId(processId), source_(ProcessSource::ProcessStatus) {
+RunningProcess::RunningProcess(DWORD processId) : ProcessId(processId), source_(ProcessSource::ProcessStatus) {
     Open();
     // The first module of a process is its executable.
     HMODULE first = nullptr;
@@ -185,13 +185,13 @@ TProcess::TProcess(DWORD processId) : ProcessId(processId), source_(ProcessSourc
     RefreshModules();
 }
 
-TProcess::TProcess(const PROCESSENTRY32& entry) : ProcessId(entry.th32ProcessID), source_(ProcessSource::Snapshot) {
+RunningProcess::RunningProcess(const PROCESSENTRY32& entry) : ProcessId(entry.th32ProcessID), source_(ProcessSource::Snapshot) {
     SplitInto(UpToZero(entry.szExeFile, sizeof entry.szExeFile), FileName, FilePath);
     Open();
     RefreshModules();
 }
 
-void TProcess::RefreshModules() {
+void RunningProcess::RefreshModules() {
     Modules.clear();
     if (source_ == ProcessSource::ProcessStatus) {
         for (HMODULE module : EnumerateProcessModules(handle_.Get())) {
@@ -210,14 +210,14 @@ void TProcess::RefreshModules() {
         Modules.emplace_back(UpToZero(entry.szExePath, sizeof entry.szExePath));
 }
 
-TProcessList::TProcessList(ProcessSource source) : source_(source) { Refresh(); }
+ProcessList::ProcessList(ProcessSource source) : source_(source) { Refresh(); }
 
-TProcess* TProcessList::Items(int index) const {
+RunningProcess* ProcessList::Items(int index) const {
     if (index < 0 || index >= Count()) return nullptr;
     return items_[size_t(index)].get();
 }
 
-void TProcessList::Refresh() {
+void ProcessList::Refresh() {
     items_.clear();
     if (source_ == ProcessSource::ProcessStatus) {
         // Other users' processes open only with the debug privilege; its earlier state comes back
@@ -225,7 +225,7 @@ void TProcessList::Refresh() {
         PrivilegeRestorer restore("SeDebugPrivilege", AdjustPrivilege("SeDebugPrivilege", SE_PRIVILEGE_ENABLED));
         if (!LoadPsapi()) return;
         for (DWORD id : EnumerateProcessIds())
-            if (ProcessExists(id)) items_.push_back(std::make_unique<TProcess>(id));
+            if (ProcessExists(id)) items_.push_back(std::make_unique<RunningProcess>(id));
         return;
     }
     if (!LoadToolHelp()) return;
@@ -235,7 +235,7 @@ void TProcessList::Refresh() {
     entry.dwSize = sizeof entry;
     for (BOOL more = g_toolHelp.processFirst(snapshot.Get(), &entry); more;
          more = g_toolHelp.processNext(snapshot.Get(), &entry))
-        items_.push_back(std::make_unique<TProcess>(entry));
+        items_.push_back(std::make_unique<RunningProcess>(entry));
 }
 
 }  // namespace quelmar

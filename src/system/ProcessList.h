@@ -18,23 +18,23 @@ namespace quelmar {
 enum class ProcessSource { ProcessStatus, Snapshot };
 
 // A loaded module, its full path split at the last backslash or colon.
-class TModule {
+class LoadedModule {
 public:
-    explicit TModule(const std::string& fullPath);
+    explicit LoadedModule(const std::string& fullPath);
 
     std::string FileName;  // name with extension
     std::string FilePath;  // folder, ending with the separator
 };
 
-class TProcess {
+class RunningProcess {
 public:
     // Opens the process (query and read access) and reads its executable and modules through the
     // process-status service. Raises QuelmarError "Bad Process ID" when it cannot be opened.
-    explicit TProcess(DWORD processId);
+    explicit RunningProcess(DWORD processId);
     // The same from an entry of a process snapshot.
-    explicit TProcess(const PROCESSENTRY32& entry);
-    TProcess(const TProcess&) = delete;
-    TProcess& operator=(const TProcess&) = delete;
+    explicit RunningProcess(const PROCESSENTRY32& entry);
+    RunningProcess(const RunningProcess&) = delete;
+    RunningProcess& operator=(const RunningProcess&) = delete;
 
     // Reads the loaded modules again, through the service this process was read with.
     void RefreshModules();
@@ -42,7 +42,7 @@ public:
     HANDLE Handle() const { return handle_.Get(); }
 
     DWORD ProcessId = 0;
-    std::vector<TModule> Modules;
+    std::vector<LoadedModule> Modules;
     std::string FileName;  // empty when the executable's path cannot be read
     std::string FilePath;
 
@@ -53,12 +53,12 @@ private:
     ProcessSource source_;
 };
 
-class TProcessList {
+class ProcessList {
 public:
     // Takes the snapshot at once; errors of Refresh reach the caller.
-    explicit TProcessList(ProcessSource source = ProcessSource::ProcessStatus);
-    TProcessList(const TProcessList&) = delete;
-    TProcessList& operator=(const TProcessList&) = delete;
+    explicit ProcessList(ProcessSource source = ProcessSource::ProcessStatus);
+    ProcessList(const ProcessList&) = delete;
+    ProcessList& operator=(const ProcessList&) = delete;
 
     // Drops every entry and lists the running processes again, in the system's order. Raises
     // when the process-status library cannot be loaded, or "Bad Process ID" when a listed
@@ -67,11 +67,11 @@ public:
 
     int Count() const { return int(items_.size()); }
     // The process at that position, or nullptr outside 0..Count-1.
-    TProcess* Items(int index) const;
+    RunningProcess* Items(int index) const;
 
 private:
     ProcessSource source_;
-    std::vector<std::unique_ptr<TProcess>> items_;
+    std::vector<std::unique_ptr<RunningProcess>> items_;
 };
 
 // True when the process can be opened with query and read access.

@@ -4,13 +4,13 @@
 
 namespace quelmar {
 
-TSystemRestoreThread::TSystemRestoreThread(std::string label, Request request)
+SystemRestoreThread::SystemRestoreThread(std::string label, Request request)
     : label_(std::move(label)), request_(std::move(request)) {}
 
 // Execute reads the label and the request, so they must outlive it.
-TSystemRestoreThread::~TSystemRestoreThread() { WaitForExecute(); }
+SystemRestoreThread::~SystemRestoreThread() { WaitForExecute(); }
 
-void TSystemRestoreThread::Execute() {
+void SystemRestoreThread::Execute() {
     Done = false;
     const std::string description = RestorePointDescription(label_);
     problem_ = request_ ? request_(description) : SetRestorePoint(description);

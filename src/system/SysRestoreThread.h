@@ -9,7 +9,7 @@
 
 namespace quelmar {
 
-class TSystemRestoreThread final : public TWorkerThread {
+class SystemRestoreThread final : public WorkerThread {
 public:
     // The request made with the description; SetRestorePoint with the system's client unless a
     // caller (a test) gives another. Returns "" when the restore point was made, else why not.
@@ -17,8 +17,8 @@ public:
 
     // `label` is the program's display name, or the folder text of a folder uninstall. The owner
     // calls Start() and waits with WaitForWorker.
-    explicit TSystemRestoreThread(std::string label, Request request = {});
-    ~TSystemRestoreThread() override;
+    explicit SystemRestoreThread(std::string label, Request request = {});
+    ~SystemRestoreThread() override;
 
     const std::string& Label() const { return label_; }
     // Once done: "" when the restore point was made, otherwise why not.

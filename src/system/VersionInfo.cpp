@@ -9,13 +9,13 @@
 
 namespace quelmar {
 
-void TVersionInfo::SetFileName(const std::string& name) {
+void VersionInfo::SetFileName(const std::string& name) {
     fileName_ = name.empty() ? ExecutablePath() : name;
     Clear();
     Load();
 }
 
-void TVersionInfo::Load() {
+void VersionInfo::Load() {
     loaded_ = false;
     translations_.clear();
     translationIndex_ = -1;
@@ -29,28 +29,28 @@ void TVersionInfo::Load() {
     SetTranslationIndex(0);
 }
 
-void TVersionInfo::SetTranslationIndex(int index) {
+void VersionInfo::SetTranslationIndex(int index) {
     translationIndex_ = (index >= 0 && size_t(index) < translations_.size()) ? index : -1;
 }
 
-std::string TVersionInfo::TranslationText() const {
+std::string VersionInfo::TranslationText() const {
     const int index = TranslationIndex();
     return index < 0 ? std::string() : quelmar::TranslationText(translations_[size_t(index)]);
 }
 
-std::string TVersionInfo::GetValue(const std::string& name) const {
+std::string VersionInfo::GetValue(const std::string& name) const {
     if (!loaded_) return {};
     return VersionString(block_, TranslationText(), name);
 }
 
-std::string TVersionInfo::GetString(int index) const {
+std::string VersionInfo::GetString(int index) const {
     if (index < 0 || index >= int(std::size(kVersionStringNames))) return {};
     return GetValue(kVersionStringNames[index]);
 }
 
 bool IsMicrosoftFile(const std::string& path) {
     try {
-        const TVersionInfo info(path);
+        const VersionInfo info(path);
         // CompanyName, LegalCopyright, LegalTrademarks, FileDescription.
         for (int index : {1, 5, 6, 2})
             if (NamesMicrosoft(info.GetString(index))) return true;

@@ -1,4 +1,4 @@
-// VersionInfo.h — the version resource of one file (TVersionInfo) and the test that tells the operating
+// VersionInfo.h — the version resource of one file (VersionInfo) and the test that tells the operating
 // system's own files from others (IsMicrosoftFile), used by the library analysis and the folder
 // uninstall.
 #pragma once
@@ -8,12 +8,12 @@
 
 namespace quelmar {
 
-class TVersionInfo {
+class VersionInfo {
 public:
     // Describes the running program's own executable until FileName is set.
-    TVersionInfo() : TVersionInfo(std::string()) {}
+    VersionInfo() : VersionInfo(std::string()) {}
     // Describes the named file at once (the running program's own executable when empty).
-    explicit TVersionInfo(const std::string& fileName) { SetFileName(fileName); }
+    explicit VersionInfo(const std::string& fileName) { SetFileName(fileName); }
 
     const std::string& FileName() const { return fileName_; }
     // Stores the name (the running program's own path when empty), then clears and loads.

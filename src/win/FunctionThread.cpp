@@ -4,7 +4,7 @@
 
 namespace quelmar {
 
-void TFunctionThread::Execute() {
+void FunctionThread::Execute() {
     try {
         ComInit com;
         work_();
@@ -16,7 +16,7 @@ void TFunctionThread::Execute() {
 void RunOnWorker(const std::function<void()>& work) {
     std::exception_ptr error;
     {
-        TFunctionThread thread(work);
+        FunctionThread thread(work);
         thread.Start();
         WaitForWorker(thread);
         error = thread.Error();

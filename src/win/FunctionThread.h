@@ -9,11 +9,11 @@
 
 namespace quelmar {
 
-class TFunctionThread final : public TWorkerThread {
+class FunctionThread final : public WorkerThread {
 public:
     // `work` must outlive the thread. The owner calls Start() and waits with WaitForWorker.
-    explicit TFunctionThread(const std::function<void()>& work) : work_(work) {}
-    ~TFunctionThread() override { WaitForExecute(); }
+    explicit FunctionThread(const std::function<void()>& work) : work_(work) {}
+    ~FunctionThread() override { WaitForExecute(); }
 
     // The exception the work ended with; empty when it ran to its end.
     std::exception_ptr Error() const { return error_; }
@@ -26,7 +26,7 @@ private:
     std::exception_ptr error_;
 };
 
-// Runs `work` on a TFunctionThread and waits for it with WaitForWorker (the main thread's
+// Runs `work` on a FunctionThread and waits for it with WaitForWorker (the main thread's
 // windows stay alive meanwhile); its exception is thrown again here.
 void RunOnWorker(const std::function<void()>& work);
 

@@ -4,13 +4,13 @@
 
 namespace quelmar {
 
-TWorkerThread::TWorkerThread()
+WorkerThread::WorkerThread()
     : doneEvent_(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
       finishedEvent_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
 
-TWorkerThread::~TWorkerThread() { WaitForExecute(); }
+WorkerThread::~WorkerThread() { WaitForExecute(); }
 
-void TWorkerThread::WaitForExecute() {
+void WorkerThread::WaitForExecute() {
     if (!thread_.joinable()) return;
     HANDLE finished = finishedEvent_.Get();
     while (MsgWaitForMultipleObjects(1, &finished, FALSE, INFINITE, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1) {
@@ -20,12 +20,12 @@ void TWorkerThread::WaitForExecute() {
     thread_.join();
 }
 
-void TWorkerThread::Start() {
+void WorkerThread::Start() {
     started_ = true;
     thread_ = std::thread([this] { Run(); });
 }
 
-void TWorkerThread::Run() {
+void WorkerThread::Run() {
     try {
         Execute();
     } catch (...) {
@@ -36,7 +36,7 @@ void TWorkerThread::Run() {
     SetEvent(finishedEvent_.Get());
 }
 
-WaitEnd WaitForWorker(TWorkerThread& worker) {
+WaitEnd WaitForWorker(WorkerThread& worker) {
     while (!worker.IsDone()) WaitWithMessages(worker.DoneEvent(), 100);
     // A terminated worker is done by definition but may still be unwinding; it must be out of
     // Execute before its owner frees it, or its members would die under it.

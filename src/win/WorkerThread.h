@@ -13,14 +13,14 @@
 
 namespace quelmar {
 
-class TWorkerThread {
+class WorkerThread {
 public:
-    TWorkerThread();
+    WorkerThread();
     // Waits for the thread to end, serving only calls that it sends to this thread meanwhile (a
     // terminated worker may still be inside a status call), then joins it.
-    virtual ~TWorkerThread();
-    TWorkerThread(const TWorkerThread&) = delete;
-    TWorkerThread& operator=(const TWorkerThread&) = delete;
+    virtual ~WorkerThread();
+    WorkerThread(const WorkerThread&) = delete;
+    WorkerThread& operator=(const WorkerThread&) = delete;
 
     // Starts Execute on a new thread. Derived constructors call nothing; the owner calls Start.
     void Start();
@@ -55,6 +55,6 @@ private:
 // Processes window messages of the main thread, without spinning, until the worker IsDone and
 // its Execute has returned. The worker always ends first; Quitting tells that WM_QUIT arrived
 // meanwhile, so the caller stops rather than starting the next step.
-WaitEnd WaitForWorker(TWorkerThread& worker);
+WaitEnd WaitForWorker(WorkerThread& worker);
 
 }  // namespace quelmar

@@ -220,11 +220,11 @@ TEST(MainWindow, NavigationPagesAndPressedStates) {
     MainWindowProbe ui(form);
     ASSERT_TRUE(form.Create("Quelmar.exe"));
     const struct { void (MainWindow::*click)(); int page; HWND MainWindowControls::*down; } steps[] = {
-        {&MainWindow::btnBackupsClick, kBackupsPage, &MainWindowControls::btnBackups},
-        {&MainWindow::btnSettingsClick, kSettingsPage, &MainWindowControls::btnSettings},
-        {&MainWindow::btnProgramsClick, kScanPage, &MainWindowControls::btnPrograms},
-        {&MainWindow::btnSettingsClick, kSettingsPage, &MainWindowControls::btnSettings},
-        {&MainWindow::btnViewProgramListClick, kScanPage, &MainWindowControls::btnPrograms},
+        {&MainWindow::ShowBackupsPage, kBackupsPage, &MainWindowControls::btnBackups},
+        {&MainWindow::ShowSettingsPage, kSettingsPage, &MainWindowControls::btnSettings},
+        {&MainWindow::ShowProgramsPage, kScanPage, &MainWindowControls::btnPrograms},
+        {&MainWindow::ShowSettingsPage, kSettingsPage, &MainWindowControls::btnSettings},
+        {&MainWindow::ShowProgramsPage, kScanPage, &MainWindowControls::btnPrograms},
     };
     for (const auto& s : steps) {
         (form.*s.click)();
@@ -243,9 +243,9 @@ TEST(MainWindow, NavigationPagesAndPressedStates) {
         EXPECT_EQ(form.ActivePage(), c.page);
     }
 
-    form.DisableNavigation();
+    form.SetNavigationEnabled(false);
     for (HWND b : {ui->btnPrograms, ui->btnBackups, ui->btnSettings}) EXPECT_FALSE(IsWindowEnabled(b));
-    form.EnableNavigation();
+    form.SetNavigationEnabled(true);
     for (HWND b : {ui->btnPrograms, ui->btnBackups, ui->btnSettings}) EXPECT_TRUE(IsWindowEnabled(b));
 }
 
@@ -416,15 +416,15 @@ TEST(MainWindow, SortingByColumns) {
     EXPECT_EQ(order(), (V{"QmSort alpha", "qmsort Beta", "QmSort Gamma 9", "QmSort Gamma 10"}));
     EXPECT_EQ(ui.SortColumn(), int(kNameColumn));
     EXPECT_EQ(SortArrow(ui->UninstallList, kNameColumn), HDF_SORTUP);
-    form.UninstallListColumnClick(kNameColumn);
+    form.SortProgramsBy(kNameColumn);
     EXPECT_EQ(order(), (V{"QmSort Gamma 10", "QmSort Gamma 9", "qmsort Beta", "QmSort alpha"}));
     EXPECT_EQ(SortArrow(ui->UninstallList, kNameColumn), HDF_SORTDOWN);
-    form.UninstallListColumnClick(kInstalledColumn);   // another column starts from its top
+    form.SortProgramsBy(kInstalledColumn);   // another column starts from its top
     EXPECT_EQ(order(), (V{"QmSort Gamma 9", "QmSort Gamma 10", "QmSort alpha", "qmsort Beta"}))
         << "no date first, rows alike by name";
     EXPECT_EQ(SortArrow(ui->UninstallList, kNameColumn), 0) << "one arrow";
     EXPECT_EQ(SortArrow(ui->UninstallList, kInstalledColumn), HDF_SORTUP);
-    form.UninstallListColumnClick(kPublisherColumn);
+    form.SortProgramsBy(kPublisherColumn);
     EXPECT_EQ(order(), (V{"QmSort Gamma 9", "QmSort Gamma 10", "QmSort alpha", "qmsort Beta"}));
 
     form.BuildProgramList();
@@ -442,8 +442,8 @@ TEST(MainWindow, SortAndColumnWidthsSurviveARestart) {
         MainWindowProbe ui(form);
         ASSERT_TRUE(form.Create("Quelmar.exe"));
         form.Show(SW_SHOWNOACTIVATE);
-        form.UninstallListColumnClick(kInstalledColumn);
-        form.UninstallListColumnClick(kInstalledColumn);
+        form.SortProgramsBy(kInstalledColumn);
+        form.SortProgramsBy(kInstalledColumn);
         ListView_SetColumnWidth(ui->UninstallList, kPublisherColumn, 201);
         form.SaveSettings();   // as the header's end of tracking does
         // Gone without closing, as after a crash: what was chosen is on disk already.

@@ -238,13 +238,13 @@ TEST(ProgramListPage, KeysOfTheWindow) {
         EXPECT_EQ(form.ActivePage(), kSettingsPage);
     }
     EXPECT_FALSE(PressKey(form, ui->editDir, VK_RETURN)) << "the list's keys stay on its page";
-    form.DisableNavigation();
+    form.SetNavigationEnabled(false);
     {
         const ModifiersDown alt{VK_MENU};
         PressKey(form, ui->editDir, 'P', true);
     }
     EXPECT_EQ(form.ActivePage(), kSettingsPage) << "no navigation while an uninstall runs";
-    form.EnableNavigation();
+    form.SetNavigationEnabled(true);
     {
         const ModifiersDown alt{VK_MENU};
         EXPECT_TRUE(PressKey(form, ui->editDir, 'P', true));
@@ -259,9 +259,9 @@ TEST(ProgramListPage, TabOrderRunsDownEachPage) {
     ASSERT_TRUE(form.Create("Quelmar.exe"));
     form.Show(SW_SHOWNOACTIVATE);
     const struct { void (MainWindow::*show)(); std::vector<HWND> order; } pages[] = {
-        {&MainWindow::btnProgramsClick, {ui->editFilter, ui->UninstallList, ui->btnUninstallProgram, ui->btnDeleteProgram}},
-        {&MainWindow::btnBackupsClick, {ui->Backups, ui->btnDeleteBackup, ui->btnRestoreBackup}},
-        {&MainWindow::btnSettingsClick,
+        {&MainWindow::ShowProgramsPage, {ui->editFilter, ui->UninstallList, ui->btnUninstallProgram, ui->btnDeleteProgram}},
+        {&MainWindow::ShowBackupsPage, {ui->Backups, ui->btnDeleteBackup, ui->btnRestoreBackup}},
+        {&MainWindow::ShowSettingsPage,
          {ui->chkAutoUpdate, ui->chkShowSystem, ui->radioLight, ui->chkReview, ui->chkQuietUninstall, ui->chkRegBackup,
           ui->editDir, ui->btnBrowseDir, ui->btnBackupNow, ui->btnRestoreNow}},
     };
@@ -306,7 +306,7 @@ TEST(ProgramListPage, ColumnsStatusUpdatesAndSizes) {
     ASSERT_TRUE(form.Create("Quelmar.exe"));
     const HWND list = ui->UninstallList;
     SetChecked(ui->chkShowSystem, true);
-    form.chkShowSystemClick();
+    form.ShowSystemChanged();
     const auto order = [&] {
         std::vector<std::string> names;
         for (int i = 0; i < ListView_GetItemCount(list); ++i)
@@ -315,7 +315,7 @@ TEST(ProgramListPage, ColumnsStatusUpdatesAndSizes) {
     };
     using V = std::vector<std::string>;
     EXPECT_EQ(order(), (V{"QmCol Aaa Gone", "QmCol Sized", "QmCol Suite", "QmCol Suite Update 1"}));
-    form.UninstallListColumnClick(kNameColumn);
+    form.SortProgramsBy(kNameColumn);
     EXPECT_EQ(order(), (V{"QmCol Suite", "QmCol Suite Update 1", "QmCol Sized", "QmCol Aaa Gone"}))
         << "the update stays under its entry";
 

@@ -28,7 +28,7 @@ TEST(Resources, ManifestVersionAndIcon) {
     EXPECT_NE(FindResourceA(image, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(14)), nullptr) << "the program's icon";  // RT_GROUP_ICON
     FreeLibrary(image);
 
-    TVersionInfo version(exe);
+    VersionInfo version(exe);
     EXPECT_EQ(version.GetValue("ProductName"), "Quelmar");
     EXPECT_EQ(version.GetValue("CompanyName"), "Sorvane");
 }

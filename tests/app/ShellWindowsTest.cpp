@@ -20,7 +20,7 @@ using namespace quelmar::test;
 
 TEST(Splash, FadesInAndEndsAtAKeyPressOrAfterTwoSeconds) {
     {
-        TFormSplash splash;
+        SplashWindow splash;
         splash.ShowSplash();
         ASSERT_TRUE(splash.Shown()) << "layered windows and the picture are available";
         EXPECT_TRUE(IsWindowVisible(splash.Handle()));
@@ -36,7 +36,7 @@ TEST(Splash, FadesInAndEndsAtAKeyPressOrAfterTwoSeconds) {
         EXPECT_TRUE(splash.SplashDone);
         EXPECT_FALSE(IsWindowVisible(splash.Handle()));
     }
-    TFormSplash timed;
+    SplashWindow timed;
     timed.ShowSplash();
     ASSERT_TRUE(timed.Shown());
     const ULONGLONG start = GetTickCount64();
@@ -51,11 +51,11 @@ TEST(About, ClosesWithItsButtonAndLeavesTheMainWindowAsItWas) {
     MainWindow form;
     ASSERT_TRUE(form.Create("Quelmar.exe"));
     form.Show(SW_SHOWNOACTIVATE);
-    form.btnSettingsClick();
+    form.ShowSettingsPage();
     // The About window is modal: find it from another thread and press OK.
     std::thread presser([&] {
         for (int i = 0; i < 200; ++i) {
-            HWND about = FindWindowA("TAboutForm", "About");
+            HWND about = FindWindowA("AboutWindow", "About");
             if (about && IsWindowVisible(about)) {
                 RECT r;
                 GetClientRect(about, &r);
@@ -69,15 +69,15 @@ TEST(About, ClosesWithItsButtonAndLeavesTheMainWindowAsItWas) {
         }
         ADD_FAILURE() << "the About window did not appear";
     });
-    form.lblAboutClick();
+    form.ShowAbout();
     presser.join();
-    EXPECT_EQ(FindWindowA("TAboutForm", "About"), nullptr);
+    EXPECT_EQ(FindWindowA("AboutWindow", "About"), nullptr);
     EXPECT_TRUE(IsWindowEnabled(form.Handle()));
     EXPECT_EQ(form.ActivePage(), kSettingsPage);
 }
 
 TEST(About, ShowsVersionAndDescription) {
-    TAboutForm about;
+    AboutWindow about;
     ASSERT_TRUE(about.Create(nullptr));
     std::vector<std::string> texts;
     EnumChildWindows(about.Handle(), [](HWND w, LPARAM p) -> BOOL {

@@ -43,7 +43,7 @@ TEST(UninstallWindow, WithoutASelectionBothButtonsSayNothingSelected) {
     ASSERT_TRUE(form.Create("Quelmar.exe"));
     MainWindowProbe ui(form);
     ListView_SetItemState(ui->UninstallList, -1, 0, LVIS_SELECTED);
-    for (void (MainWindow::*click)() : {&MainWindow::UninstallClick, &MainWindow::DeleteEntryClick}) {
+    for (void (MainWindow::*click)() : {&MainWindow::UninstallSelected, &MainWindow::DeleteSelectedEntry}) {
         DialogDriver driver(ClickButton(IDOK));
         (form.*click)();
         const SeenDialog& seen = driver.Finish();
@@ -81,7 +81,7 @@ TEST(UninstallWindow, UninstallReviewedOnTheReviewPageEndsOnTheSuccessPage) {
         reviewed = true;
     });
     DialogDriver driver(ClickButton(IDYES));
-    form.UninstallClick();
+    form.UninstallSelected();
     user.join();
     const SeenDialog& confirm = driver.Finish();
     EXPECT_TRUE(confirm.HasText("Are you sure you want to uninstall the program \"" + program.DisplayName +
@@ -148,7 +148,7 @@ TEST(UninstallWindow, ClosingTheWindowAtEachPhaseStopsTheUninstallThenCloses) {
         SelectRow(ui->UninstallList, row);
 
         DialogDriver driver({ClickButton(IDYES), c.stop ? ClickButton(IDYES) : PressKey(VK_RETURN)});
-        form.UninstallClick();
+        form.UninstallSelected();
         const auto& seen = driver.FinishAll();
         ASSERT_EQ(seen.size(), 2u);
         EXPECT_TRUE(seen[1].HasText("An uninstall is running. Stop it and close Quelmar?"));
@@ -174,7 +174,7 @@ TEST(UninstallWindow, DeleteTakesTheEntryOffTheListAfterSavingIt) {
     ASSERT_GE(row, 0);
     SelectRow(ui->UninstallList, row);
     DialogDriver driver({ClickButton(IDYES), ClickButton(IDOK)});
-    form.DeleteEntryClick();
+    form.DeleteSelectedEntry();
     const auto& seen = driver.FinishAll();
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_TRUE(seen[0].HasText("This will remove this program from the Add/Remove Programs applet in Control Panel, "
@@ -205,7 +205,7 @@ TEST(UninstallWindow, StandardModeLaunchesTheUninstallerAndTheListRefreshesWhenI
     ASSERT_GE(row, 0);
     SelectRow(ui->UninstallList, row);
     DialogDriver driver({ClickButton(IDYES), ClickButton(IDOK)});
-    form.UninstallClick();
+    form.UninstallSelected();
     const auto& seen = driver.FinishAll();
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_TRUE(seen[1].HasText("Uninstaller has been launched!"));
@@ -253,7 +253,7 @@ TEST(UninstallWindow, ReviewButtonsCheckEveryRowOrNoneAndCancelEndsWithNothingRe
         SendMessageA(FindWindowExA(page, nullptr, "BUTTON", "Cancel"), BM_CLICK, 0, 0);
     });
     DialogDriver driver(ClickButton(IDYES));
-    form.UninstallClick();
+    form.UninstallSelected();
     user.join();
     driver.Finish();
     EXPECT_GT(rows, 0);

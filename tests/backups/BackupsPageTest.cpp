@@ -54,7 +54,7 @@ protected:
 
     // A backup of the given findings by the backup thread, as an uninstall makes it.
     BackupResult MakeBackup(const std::string& name) {
-        TBackupThread thread(ProgramBackupStore(), name, files_, folders_, shortcuts_, keys_, values_, CurrentDateTime());
+        BackupThread thread(ProgramBackupStore(), name, files_, folders_, shortcuts_, keys_, values_, CurrentDateTime());
         thread.Start();
         WaitForWorker(thread);
         made_.push_back(thread.Result().Folder);
@@ -63,7 +63,7 @@ protected:
 
     // Selects the backup's row of the page; false when it is not listed.
     bool SelectBackup(const std::string& name) {
-        form_.btnBackupsClick();
+        form_.ShowBackupsPage();
         const int row = RowOf(MainWindowProbe(form_)->Backups, name);
         if (row >= 0) SelectRow(MainWindowProbe(form_)->Backups, row);
         return row >= 0;
@@ -143,7 +143,7 @@ TEST_F(BackupsPageTest, RestoreBringsBackExactlyWhatTheBackupHolds) {
 
     ASSERT_TRUE(SelectBackup(program));
     EXPECT_FALSE(CellText(MainWindowProbe(form_)->Backups, RowOf(MainWindowProbe(form_)->Backups, program), 1).empty()) << "the backup date";
-    const auto seen = Click(&MainWindow::RestoreBackupClick, {ClickButton(IDYES), ClickButton(IDOK)});
+    const auto seen = Click(&MainWindow::OnRestoreBackup, {ClickButton(IDYES), ClickButton(IDOK)});
     ASSERT_TRUE(seen[0].appeared);
     EXPECT_EQ(seen[0].caption, "Confirm Restore");
     EXPECT_TRUE(seen[0].HasText("Are you sure you want to restore the backup of the program \"" + program + "\"?"));
@@ -178,7 +178,7 @@ TEST_F(BackupsPageTest, ARestoreThatFailsKeepsTheBackupAndSaysWhat) {
     DeleteFileA((work_ / "app\\free.txt").c_str());
 
     ASSERT_TRUE(SelectBackup("QmReadOnly"));
-    const auto seen = Click(&MainWindow::RestoreBackupClick, {ClickButton(IDYES), ClickButton(IDOK)});
+    const auto seen = Click(&MainWindow::OnRestoreBackup, {ClickButton(IDYES), ClickButton(IDOK)});
     ASSERT_TRUE(seen[1].appeared);
     EXPECT_EQ(seen[1].caption, "Restore Incomplete");
     EXPECT_TRUE(seen[1].HasText("The backup for \"QmReadOnly\" could not be restored completely."));
@@ -195,7 +195,7 @@ TEST_F(BackupsPageTest, ARestoreThatFailsKeepsTheBackupAndSaysWhat) {
     // Once the obstacle is gone, the same backup restores and goes.
     SetFileAttributesA((work_ / "app\\locked.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
     ASSERT_TRUE(SelectBackup("QmReadOnly"));
-    const auto again = Click(&MainWindow::RestoreBackupClick, {ClickButton(IDYES), ClickButton(IDOK)});
+    const auto again = Click(&MainWindow::OnRestoreBackup, {ClickButton(IDYES), ClickButton(IDOK)});
     EXPECT_EQ(again[1].caption, "Backup Restored");
     EXPECT_EQ(ReadFileBytes(work_ / "app\\locked.txt"), "original");
     EXPECT_FALSE(FolderExists(backup.Folder));
@@ -205,19 +205,19 @@ TEST_F(BackupsPageTest, DeleteAsksThenRemovesFolderAndRow) {
     ASSERT_TRUE(WriteFileText(work_ / "a.txt", "a"));
     files_.Add(work_ / "a.txt");
     const BackupResult backup = MakeBackup("QmDelete");
-    form_.btnBackupsClick();
+    form_.ShowBackupsPage();
 
     // Nothing selected: a warning from either button, and nothing changes.
-    for (auto handler : {&MainWindow::RestoreBackupClick, &MainWindow::DeleteBackupClick}) {
+    for (auto handler : {&MainWindow::OnRestoreBackup, &MainWindow::OnDeleteBackup}) {
         const auto seen = Click(handler, {ClickButton(IDOK)});
         EXPECT_EQ(seen[0].caption, "Nothing Selected");
         EXPECT_TRUE(seen[0].HasText("Please select at least one program from the list to uninstall."));
     }
     // No to either question: nothing changes.
     ASSERT_TRUE(SelectBackup("QmDelete"));
-    const auto restoreNo = Click(&MainWindow::RestoreBackupClick, {ClickButton(IDNO)});
+    const auto restoreNo = Click(&MainWindow::OnRestoreBackup, {ClickButton(IDNO)});
     EXPECT_EQ(restoreNo[0].caption, "Confirm Restore");
-    const auto deleteNo = Click(&MainWindow::DeleteBackupClick, {ClickButton(IDNO)});
+    const auto deleteNo = Click(&MainWindow::OnDeleteBackup, {ClickButton(IDNO)});
     EXPECT_EQ(deleteNo[0].caption, "Confirm Removal");
     EXPECT_TRUE(deleteNo[0].HasText("Are you sure you want to delete the backup for the program \"QmDelete\"?"));
     EXPECT_TRUE(deleteNo[0].HasText("Please note, you will NOT be able to undo the uninstallation process if you continue."));
@@ -225,7 +225,7 @@ TEST_F(BackupsPageTest, DeleteAsksThenRemovesFolderAndRow) {
     EXPECT_EQ(ProgramBackupStore().ReadIndex().size(), 1u);
     EXPECT_GE(RowOf(MainWindowProbe(form_)->Backups, "QmDelete"), 0);
 
-    const auto seen = Click(&MainWindow::DeleteBackupClick, {ClickButton(IDYES), ClickButton(IDOK)});
+    const auto seen = Click(&MainWindow::OnDeleteBackup, {ClickButton(IDYES), ClickButton(IDOK)});
     EXPECT_EQ(seen[1].caption, "Backup Removed");
     EXPECT_TRUE(seen[1].HasText("The selected backup has been removed!"));
     EXPECT_TRUE(seen[1].HasText(
@@ -242,7 +242,7 @@ TEST_F(BackupsPageTest, AListedFolderOutsideTheStoreIsNeverDeleted) {
     index.WriteString("Backups", "QmElsewhere", work_ / "elsewhere");
     index.WriteString("Date", "QmElsewhere", "45274.5");
     ASSERT_TRUE(SelectBackup("QmElsewhere"));
-    const auto seen = Click(&MainWindow::DeleteBackupClick, {ClickButton(IDYES), ClickButton(IDOK)});
+    const auto seen = Click(&MainWindow::OnDeleteBackup, {ClickButton(IDYES), ClickButton(IDOK)});
     EXPECT_EQ(seen[1].caption, "Backup Removed");
     EXPECT_NE(TextWith(seen[1], "is not in the backup store"), "");
     EXPECT_EQ(ReadFileBytes(work_ / "elsewhere\\keep.txt"), "keep");
@@ -259,7 +259,7 @@ TEST_F(BackupsPageTest, TheListReadsEveryRowWhateverWroteIt) {
         index.WriteString("Backups", r.name, ProgramBackupStore().Root() + "\\1");
         if (r.date) index.WriteString("Date", r.name, r.date);
     }
-    form_.btnBackupsClick();
+    form_.ShowBackupsPage();
     EXPECT_EQ(Captions(MainWindowProbe(form_)->Backups), (std::vector<std::string>{"Point", "Comma", "Garbled", "NoDate", "Midnight", "Last"}));
     const std::string point = CellText(MainWindowProbe(form_)->Backups, 0, 1);
     EXPECT_FALSE(point.empty());
@@ -271,7 +271,7 @@ TEST_F(BackupsPageTest, TheListReadsEveryRowWhateverWroteIt) {
 
     index.EraseSection("Backups");
     index.EraseSection("Date");
-    form_.btnBackupsClick();
+    form_.ShowBackupsPage();
     EXPECT_EQ(ListView_GetItemCount(MainWindowProbe(form_)->Backups), 0);
 }
 

@@ -117,7 +117,7 @@ TEST_F(RegistryBackupTest, WholeRegistryIntoAMissingFolderAndBack) {
 
     const std::string folder = work_ / "not\\there\\yet";
     SetWindowTextString(MainWindowProbe(form_)->editDir, folder);
-    const auto made = Click(&MainWindow::BackupRegistryClick, {ClickButton(IDOK)});
+    const auto made = Click(&MainWindow::BackupRegistry, {ClickButton(IDOK)});
     ASSERT_TRUE(made[0].appeared);
     EXPECT_TRUE(made[0].HasText("Backup created!"));
     const std::vector<std::string> names = FileNames(folder);
@@ -135,7 +135,7 @@ TEST_F(RegistryBackupTest, WholeRegistryIntoAMissingFolderAndBack) {
     ASSERT_EQ(k.Create(HKEY_CURRENT_USER, keyPath_ + "\\Added"), ERROR_SUCCESS);
     k.Close();
 
-    const auto restored = Click(&MainWindow::RestoreRegistryClick, {ChooseFile(archive), ClickButton(IDOK)});
+    const auto restored = Click(&MainWindow::RestoreRegistry, {ChooseFile(archive), ClickButton(IDOK)});
     ASSERT_TRUE(restored[0].appeared);
     EXPECT_EQ(restored[0].caption, "Restore Backup");
     ASSERT_TRUE(restored[1].appeared);
@@ -149,7 +149,7 @@ TEST_F(RegistryBackupTest, WholeRegistryIntoAMissingFolderAndBack) {
 TEST_F(RegistryBackupTest, ARestoreImportsTheRootKeyFilesAlone) {
     const std::string archive = MakeArchive(KeyFileText("FromArchive"), {{"sub\\hkcu.reg", KeyFileText("Nested")},
                                                                          {"123\\7.reg", KeyFileText("Program")}});
-    const auto seen = Click(&MainWindow::RestoreRegistryClick, {ChooseFile(archive), ClickButton(IDOK)});
+    const auto seen = Click(&MainWindow::RestoreRegistry, {ChooseFile(archive), ClickButton(IDOK)});
     EXPECT_TRUE(seen[1].HasText("Restore complete!"));
     EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, keyPath_ + "\\FromArchive"));
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, keyPath_ + "\\Nested"));
@@ -172,7 +172,7 @@ TEST_F(RegistryBackupTest, ArchivesThatCannotBeUsedChangeNothingAndSayWhy) {
         {noKeys, "holds no registry backup"},
     };
     for (const auto& c : cases) {
-        const auto seen = Click(&MainWindow::RestoreRegistryClick, {ChooseFile(c.archive), ClickButton(IDOK)});
+        const auto seen = Click(&MainWindow::RestoreRegistry, {ChooseFile(c.archive), ClickButton(IDOK)});
         ASSERT_TRUE(seen[1].appeared) << c.archive;
         EXPECT_EQ(seen[1].caption, "Restore Failed") << c.archive;
         EXPECT_TRUE(seen[1].HasText("The registry could not be restored.")) << c.archive;
@@ -184,7 +184,7 @@ TEST_F(RegistryBackupTest, ArchivesThatCannotBeUsedChangeNothingAndSayWhy) {
     }
 
     // Cancelling the dialog changes nothing, not even the work area.
-    const auto cancelled = Click(&MainWindow::RestoreRegistryClick, {ClickButton(IDCANCEL)});
+    const auto cancelled = Click(&MainWindow::RestoreRegistry, {ClickButton(IDCANCEL)});
     EXPECT_EQ(cancelled[0].caption, "Restore Backup");
     EXPECT_FALSE(FolderExists(RestoreWorkFolder()));
 }
@@ -193,7 +193,7 @@ TEST_F(RegistryBackupTest, AFolderThatCannotBeMadeIsNamed) {
     ASSERT_TRUE(WriteFileText(work_ / "a file", "in the way"));
     const std::string folder = work_ / "a file\\backups";
     SetWindowTextString(MainWindowProbe(form_)->editDir, folder);
-    const auto seen = Click(&MainWindow::BackupRegistryClick, {ClickButton(IDOK)});
+    const auto seen = Click(&MainWindow::BackupRegistry, {ClickButton(IDOK)});
     EXPECT_EQ(seen[0].caption, "Backup Failed");
     EXPECT_TRUE(seen[0].HasText("The registry backup could not be created."));
     EXPECT_NE(TextWith(seen[0], "File: " + folder), "");

@@ -56,7 +56,7 @@ protected:
     std::string Src(const std::string& rel) const { return work_ / ("src\\" + rel); }
 
     BackupResult Run(const std::string& name, double time = 45274.5) {
-        TBackupThread thread(store_, name, files_, folders_, shortcuts_, keys_, values_, time);
+        BackupThread thread(store_, name, files_, folders_, shortcuts_, keys_, values_, time);
         thread.Start();
         WaitForWorker(thread);
         return thread.Result();

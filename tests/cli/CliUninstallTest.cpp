@@ -181,12 +181,12 @@ TEST(CliUninstall, FolderUninstallOfAnUnlistedFolder) {
 // its installer added; a name that fits several picks none of them alone.
 TEST(CliUninstall, ProgramsAreNamedWithOrWithoutTheVersionTheirInstallerAdded) {
     const auto record = [](const char* subKey, const char* name) {
-        TUninstallItemData r;
+        ProgramRecord r;
         r.SubKeyName = subKey;
         r.DisplayName = name;
         return r;
     };
-    const std::vector<TUninstallItemData> listed = {
+    const std::vector<ProgramRecord> listed = {
         record("Harbor_is1", "Harbor version 1.4.2"), record("Notes64", "Notes 2.0 (x64)"),
         record("Notes32", "Notes 2.0"), record("Tool", "Tool"), record("Tool2", "Tool 2"),
     };
@@ -203,7 +203,7 @@ TEST(CliUninstall, ProgramsAreNamedWithOrWithoutTheVersionTheirInstallerAdded) {
     };
     for (const auto& c : cases) {
         std::vector<std::string> picked;
-        for (const TUninstallItemData& p : ProgramsNamed(c.name, listed)) picked.push_back(p.SubKeyName);
+        for (const ProgramRecord& p : ProgramsNamed(c.name, listed)) picked.push_back(p.SubKeyName);
         EXPECT_EQ(picked, c.picked) << c.name;
     }
 }

@@ -102,7 +102,7 @@ void Pump() {
 }  // namespace
 
 TEST(PictureButton, SizeFacesAndTransparentCorners) {
-    TGradientPanel panel;  // a plain blue background behind the button
+    GradientPanel panel;  // a plain blue background behind the button
     HWND host = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 100, 100, 300, 120, nullptr, nullptr, nullptr, nullptr);
     panel.Create(host, 0, 0, 300, 120);
     panel.SetColorStart(RGB(0, 52, 102));
@@ -174,7 +174,7 @@ TEST(PictureButton, CaptionIsWrittenOntoEveryFace) {
 }
 
 TEST(GradientPanel, PaintsFromStartToEnd) {
-    TGradientPanel panel;
+    GradientPanel panel;
     HWND host = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 100, 50, nullptr, nullptr, nullptr, nullptr);
     panel.Create(host, 0, 0, 100, 50);
     panel.SetColorStart(RGB(0, 0, 0));
@@ -188,15 +188,15 @@ TEST(GradientPanel, PaintsFromStartToEnd) {
     EXPECT_EQ(GetPixel(dc, 0, 10), RGB(0, 0, 0));
     EXPECT_EQ(GetPixel(dc, 50, 10), RGB(128, 128, 128));
     EXPECT_EQ(GetPixel(dc, 99, 10), RGB(252, 252, 252));
-    panel.SetDirection(TDirection::drTopToBottom);
+    panel.SetDirection(GradientDirection::drTopToBottom);
     panel.Paint(dc, 100, 50);
     EXPECT_EQ(GetPixel(dc, 70, 25), RGB(128, 128, 128));
     SelectObject(dc, old);
     DeleteObject(b);
     DeleteDC(dc);
 
-    panel.SetCaptionAlign(TCaptionAlign::alRight);
-    panel.SetCaptionVAlign(TCaptionVAlign::alMiddle);
+    panel.SetCaptionAlign(CaptionAlign::alRight);
+    panel.SetCaptionVAlign(CaptionVAlign::alMiddle);
     const POINT at = panel.CaptionPosition(100, 50, SIZE{30, 10});
     EXPECT_EQ(at.x, 100 - 30 - 5);
     EXPECT_EQ(at.y, 20);
@@ -217,7 +217,7 @@ TEST(PictureButton, ProgramFacesKeepTheirPixels) {
 
 TEST(PictureButton, ScaledProgramFacesShowNoFringeOfTheTransparentColour) {
     HWND host = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 100, 100, 600, 200, nullptr, nullptr, nullptr, nullptr);
-    TGradientPanel panel;
+    GradientPanel panel;
     panel.Create(host, 0, 0, 600, 200);
     panel.SetColorStart(RGB(0, 52, 102));
     panel.SetColorEnd(RGB(0, 52, 102));

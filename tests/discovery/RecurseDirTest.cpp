@@ -17,14 +17,14 @@ namespace {
 
 // Runs one walk and returns its reports as "D <path>", "F <path>" and "End".
 struct WalkLog {
-    TRecurseDir walker;
+    RecurseDir walker;
     std::vector<std::string> events;
     WalkLog() {
-        walker.OnDirFound = [this](TRecurseDir& s, const std::string& p) { Check(s); events.push_back("D " + p); };
-        walker.OnFileFound = [this](TRecurseDir& s, const std::string& p) { Check(s); events.push_back("F " + p); };
-        walker.OnEnd = [this](TRecurseDir& s) { Check(s); events.push_back("End"); };
+        walker.OnDirFound = [this](RecurseDir& s, const std::string& p) { Check(s); events.push_back("D " + p); };
+        walker.OnFileFound = [this](RecurseDir& s, const std::string& p) { Check(s); events.push_back("F " + p); };
+        walker.OnEnd = [this](RecurseDir& s) { Check(s); events.push_back("End"); };
     }
-    void Check(TRecurseDir& sender) { EXPECT_EQ(&sender, &walker); }
+    void Check(RecurseDir& sender) { EXPECT_EQ(&sender, &walker); }
     std::vector<std::string> Walk(const std::string& dir) {
         events.clear();
         walker.Directory = dir;
@@ -161,7 +161,7 @@ TEST(RecurseDir, StopInsideAHandlerEndsTheWalkAndStays) {
     WriteFileText(d + "\\Sub\\s2.txt", "s");
     WriteFileText(d + "\\z.txt", "z");
     WalkLog log;
-    log.walker.OnFileFound = [&](TRecurseDir& s, const std::string& p) {
+    log.walker.OnFileFound = [&](RecurseDir& s, const std::string& p) {
         log.events.push_back("F " + p);
         if (p.find("s1.txt") != std::string::npos) s.Stopped = true;
     };
@@ -174,7 +174,7 @@ TEST(RecurseDir, HandlerErrorsLeaveTheWalk) {
     TempFolder t("walk");
     WriteFileText(t / "a.txt", "a");
     WalkLog log;
-    log.walker.OnFileFound = [](TRecurseDir&, const std::string&) { throw std::runtime_error("handler"); };
+    log.walker.OnFileFound = [](RecurseDir&, const std::string&) { throw std::runtime_error("handler"); };
     EXPECT_THROW(log.Walk(t.Path()), std::runtime_error);
     EXPECT_EQ(log.events, Events{});   // OnEnd is not raised past the error
 }

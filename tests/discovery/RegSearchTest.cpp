@@ -24,7 +24,7 @@ const auto kAcceptAll = [](const std::string&, const std::string&, int) { return
 
 // Records progress ("P path"), accepted names ("K path", "V path|name") and offered names.
 struct SearchLog {
-    TRegSearch search;
+    RegSearch search;
     Events events;
     Events offered;
     SearchLog() {

@@ -40,7 +40,7 @@ struct FileScan {
     std::function<void()> onShow;
 
     void Run(bool fast, bool standardFolders) {
-        TScanFilesThread scan(roots, terms, files, folders, shortcuts, ScanContext{cancel, fast, status, [this] {
+        ScanFilesThread scan(roots, terms, files, folders, shortcuts, ScanContext{cancel, fast, status, [this] {
                                   shown.push_back(status);
                                   if (onShow) onShow();
                               }});
@@ -194,7 +194,7 @@ TEST(ScanFiles, FastModeReadsShortcutsInTheStartMenusAndStartupFolders) {
 TEST(ScanFiles, ReleasedRightAfterTerminate) {
     FileScan s;
     s.terms.Add("acme");
-    auto scan = std::make_unique<TScanFilesThread>(s.roots, s.terms, s.files, s.folders, s.shortcuts,
+    auto scan = std::make_unique<ScanFilesThread>(s.roots, s.terms, s.files, s.folders, s.shortcuts,
                                                    ScanContext{s.cancel, false, s.status, [&] { s.shown.push_back(s.status); }});
     scan->Start();
     scan->Terminate();

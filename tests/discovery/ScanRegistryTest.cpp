@@ -28,7 +28,7 @@ struct RegScan {
     std::string status;
     uint64_t keysVisited = 0;
     void Run(bool fast) {
-        TScanRegistryThread scan(terms, keys, values, ScanContext{cancel, fast, status, [] {}});
+        ScanRegistryThread scan(terms, keys, values, ScanContext{cancel, fast, status, [] {}});
         scan.Start();
         WaitForWorker(scan);
         EXPECT_TRUE(scan.Done);
@@ -159,7 +159,7 @@ TEST(ScanRegistry, CancelStillTestsEachRootsStartKey) {
 TEST(ScanRegistry, ReleasedRightAfterTerminate) {
     RegScan s;
     s.terms.Add("acme");
-    auto scan = std::make_unique<TScanRegistryThread>(s.terms, s.keys, s.values,
+    auto scan = std::make_unique<ScanRegistryThread>(s.terms, s.keys, s.values,
                                                       ScanContext{s.cancel, false, s.status, [] {}});
     scan->Start();
     scan->Terminate();

@@ -13,7 +13,7 @@ using namespace quelmar::test;
 
 namespace {
 
-std::vector<std::string> Modules(const TPEInfo& info) { return {info.ImportModules.begin(), info.ImportModules.end()}; }
+std::vector<std::string> Modules(const PEInfo& info) { return {info.ImportModules.begin(), info.ImportModules.end()}; }
 
 bool WriteBytes(const std::string& path, const Bytes& bytes) {
     return WriteFileText(path, std::string(bytes.begin(), bytes.end()));
@@ -31,7 +31,7 @@ TEST(PERead, BuiltImagesListTheirModulesOnce) {
         {"acmecore.dll", {"KERNEL32.dll", "msvcrt.dll", "acmebase.dll"}},
     };
     for (const auto& c : cases) {
-        const TPEInfo info = ReadPEInfo(ProgramFolder() + c.file);
+        const PEInfo info = ReadPEInfo(ProgramFolder() + c.file);
         EXPECT_TRUE(info.IsPE && info.IsExecutable && info.Is64) << c.file;
         EXPECT_EQ(Modules(info), c.modules) << c.file;
         EXPECT_EQ(info.ImagePath, ProgramFolder() + c.file);
@@ -40,7 +40,7 @@ TEST(PERead, BuiltImagesListTheirModulesOnce) {
 
 TEST(PERead, WinesOwnLibrariesAre64BitImagesWithImports) {
     for (const char* name : {"kernel32.dll", "user32.dll", "shell32.dll", "notepad.exe"}) {
-        const TPEInfo info = ReadPEInfo(std::string("C:\\windows\\system32\\") + name);
+        const PEInfo info = ReadPEInfo(std::string("C:\\windows\\system32\\") + name);
         EXPECT_TRUE(info.IsExecutable && info.Is64) << name;
         EXPECT_GT(info.ImportModules.Count(), 0u) << name;
     }
@@ -65,7 +65,7 @@ TEST(PERead, HandMadeImagesReadFromDisk) {
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(WriteBytes(folder / c.name, c.bytes));
-        const TPEInfo info = ReadPEInfo(folder / c.name);
+        const PEInfo info = ReadPEInfo(folder / c.name);
         EXPECT_EQ(info.IsExecutable, c.executable) << c.name;
         EXPECT_EQ(Modules(info), c.modules) << c.name;
     }
@@ -79,7 +79,7 @@ TEST(PERead, UnreadableFilesAreNotExecutable) {
     UniqueHandle writer(CreateFileA(locked.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(writer);
     for (const std::string& path : {locked, folder / "missing.exe", folder.Path(), std::string()}) {
-        const TPEInfo info = ReadPEInfo(path);
+        const PEInfo info = ReadPEInfo(path);
         EXPECT_FALSE(info.IsExecutable) << path;
         EXPECT_EQ(info.ImportModules.Count(), 0u) << path;
     }

@@ -60,7 +60,7 @@ struct Analysis {
         found.SetSorted(false);        // analysed in the order given here
         for (const auto& f : files) found.Add(f);
         std::string status;
-        TScanDLLsThread thread(found, Libraries, ScanContext{CancelRequested, false, status, [&] {
+        ScanDLLsThread thread(found, Libraries, ScanContext{CancelRequested, false, status, [&] {
                                    Statuses.push_back(status);
                                    if (OnStatus) OnStatus();
                                }});

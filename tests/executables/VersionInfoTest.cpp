@@ -51,7 +51,7 @@ std::vector<uint8_t> FileBlock(const std::string& path) {
 TEST(VersionInfo, WinesLibrariesAreMicrosoftFiles) {
     for (const char* name : {"kernel32.dll", "user32.dll", "msvcrt.dll", "ntdll.dll", "shell32.dll"}) {
         EXPECT_TRUE(IsMicrosoftFile(kSystem + name)) << name;
-        EXPECT_EQ(TVersionInfo(kSystem + name).GetString(1), "Microsoft Corporation") << name;
+        EXPECT_EQ(VersionInfo(kSystem + name).GetString(1), "Microsoft Corporation") << name;
     }
 }
 
@@ -60,7 +60,7 @@ TEST(VersionInfo, LookupsAgreeWithTheSystemsOwn) {
     for (const std::string& file : SystemImages()) {
         const std::vector<uint8_t> block = FileBlock(file);
         if (block.empty()) continue;
-        const TVersionInfo info(file);
+        const VersionInfo info(file);
         ASSERT_TRUE(info.Loaded()) << file;
         const std::string translation = info.TranslationText();
         for (const char* name : kVersionStringNames) {
@@ -74,7 +74,7 @@ TEST(VersionInfo, LookupsAgreeWithTheSystemsOwn) {
 
 TEST(VersionInfo, AcmeLibraryIsNotMicrosofts) {
     const std::string path = ProgramFolder() + "acmecore.dll";
-    TVersionInfo info(path);
+    VersionInfo info(path);
     EXPECT_TRUE(info.Loaded());
     EXPECT_EQ(info.TranslationIndex(), 0);
     EXPECT_EQ(info.TranslationText(), "040904B0");
@@ -94,7 +94,7 @@ TEST(VersionInfo, OnlyTheFirstTranslationCounts) {
     // "Microsoft Corporation" only under the second translation.
     const std::string other = ProgramFolder() + "othertable.dll";
     EXPECT_FALSE(IsMicrosoftFile(other));
-    TVersionInfo info(other);
+    VersionInfo info(other);
     EXPECT_EQ(info.TranslationText(), "040704E4");
     info.SetTranslationIndex(1);
     EXPECT_EQ(info.GetString(1), "Microsoft Corporation");
@@ -109,7 +109,7 @@ TEST(VersionInfo, FilesWithoutVersionStringsAreNotMicrosofts) {
     ASSERT_TRUE(WriteFileText(folder / "note.txt", "Microsoft Corporation"));
     for (const std::string& path : {ProgramFolder() + "acmebase.dll", folder / "plain.dll", folder / "note.txt",
                                     folder / "missing.dll", folder.Path()}) {
-        const TVersionInfo info(path);
+        const VersionInfo info(path);
         EXPECT_FALSE(info.Loaded()) << path;
         EXPECT_EQ(info.TranslationIndex(), -1) << path;
         EXPECT_EQ(info.GetString(1), "") << path;
@@ -120,7 +120,7 @@ TEST(VersionInfo, FilesWithoutVersionStringsAreNotMicrosofts) {
 TEST(VersionInfo, EmptyFileNameDescribesTheRunningProgram) {
     char own[MAX_PATH];
     GetModuleFileNameA(nullptr, own, MAX_PATH);
-    TVersionInfo info;
+    VersionInfo info;
     EXPECT_EQ(info.FileName(), own);
     info.SetFileName(ProgramFolder() + "acmecore.dll");
     EXPECT_EQ(info.GetString(1), "Acme");

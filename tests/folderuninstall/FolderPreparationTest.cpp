@@ -23,9 +23,9 @@ std::string KnownFolder(int csidl) {
     return path;
 }
 
-TUninstallItemData Entry(const std::string& subKey, const std::string& location, const std::string& command,
+ProgramRecord Entry(const std::string& subKey, const std::string& location, const std::string& command,
                          const std::string& name = "Acme") {
-    TUninstallItemData e;
+    ProgramRecord e;
     e.SubKeyName = subKey;
     e.InstallLocation = location;
     e.UninstallString = command;
@@ -55,7 +55,7 @@ TEST(FolderPreparation, ProtectedAndMissingFoldersAreRefused) {
 
 TEST(FolderPreparation, TheFoldersEntryIsTheFirstOnAPathBoundary) {
     const std::string folder = "C:\\Apps\\Acme";
-    const std::vector<TUninstallItemData> listed = {
+    const std::vector<ProgramRecord> listed = {
         Entry("Sibling", "C:\\Apps\\Acme Tools", "\"C:\\Apps\\Acme Tools\\unins000.exe\""),
         Entry("Parent", "C:\\Apps", ""),
         Entry("First", "", "\"C:\\Apps\\Acme\\unins000.exe\" /x"),
@@ -82,7 +82,7 @@ TEST(FolderPreparation, TermsAndRootsFromTheFolderAndItsEntry) {
     EXPECT_TRUE(session.SearchTerms.Items().empty());
 
     // A vanished install folder is a term, never a root; the uninstaller's folder is a root.
-    const TUninstallItemData gone = Entry("{1234-AB}", "C:\\Gone\\Acme Old\\", folder + "\\bin\\unins000.exe",
+    const ProgramRecord gone = Entry("{1234-AB}", "C:\\Gone\\Acme Old\\", folder + "\\bin\\unins000.exe",
                                          "Acme Uninstall");
     SetFolderTermsAndRoots(session, folder, &gone);
     EXPECT_EQ(session.SearchTerms.Items(),

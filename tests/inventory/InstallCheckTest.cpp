@@ -13,7 +13,7 @@ namespace {
 // An Uninstall entry with the given UninstallString, tested as the list tests it.
 bool CheckCommand(const std::string& command) {
     SeededUninstallEntry entry(UniqueName("QmCheck"), {{"DisplayName", "Check"}, {"UninstallString", command}});
-    TUninstallItemData record;
+    ProgramRecord record;
     record.KeyPath = entry.KeyPath();
     return IsCorrectlyInstalled(record);
 }
@@ -57,7 +57,7 @@ TEST(IsCorrectlyInstalled, CommandForms) {
 TEST(IsCorrectlyInstalled, EntryStates) {
     TempFolder dir("state");
     ASSERT_TRUE(WriteFileText(dir / "u.exe", "MZ"));
-    TUninstallItemData record;
+    ProgramRecord record;
 
     record.KeyPath = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + UniqueName("QmMissing");
     EXPECT_TRUE(IsCorrectlyInstalled(record)) << "an entry that cannot be opened counts as correct";

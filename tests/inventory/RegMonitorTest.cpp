@@ -47,16 +47,16 @@ private:
                           }};
 };
 
-std::shared_ptr<TRegMonitorThread> StartMonitor(HWND window, const std::string& key, HKEY root = HKEY_CURRENT_USER,
+std::shared_ptr<RegMonitorThread> StartMonitor(HWND window, const std::string& key, HKEY root = HKEY_CURRENT_USER,
                                                 REGSAM view = 0) {
-    auto monitor = std::make_shared<TRegMonitorThread>();
+    auto monitor = std::make_shared<RegMonitorThread>();
     monitor->NotifyWindow = window;
     monitor->Watch(root, key, view);
     monitor->Resume();
     return monitor;
 }
 
-bool WaitFinished(const TRegMonitorThread& m, DWORD ms) {
+bool WaitFinished(const RegMonitorThread& m, DWORD ms) {
     const ULONGLONG end = GetTickCount64() + ms;
     while (!m.Finished() && GetTickCount64() < end) Sleep(10);
     return m.Finished();
@@ -92,7 +92,7 @@ TEST(RegMonitor, BurstOfChangesSendsOneMessage) {
     const std::string key = "Software\\QuelmarTests\\" + UniqueName("Burst");
     TempRegKey watched(HKEY_CURRENT_USER, key);
     MessageCounter counter;
-    auto monitor = std::make_shared<TRegMonitorThread>();
+    auto monitor = std::make_shared<RegMonitorThread>();
     monitor->NotifyWindow = counter.Handle();
     monitor->QuietMs = 500;   // a loaded machine may pause between two writes of the burst
     monitor->Watch(HKEY_CURRENT_USER, key);

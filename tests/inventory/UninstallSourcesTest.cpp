@@ -98,7 +98,7 @@ TEST(UninstallSources, DeletingAnEntryLeavesItsNamesakes) {
     // A record naming anything but one entry below the Uninstall key is refused.
     for (const std::string& path : {std::string(kUninstallKey), std::string(kUninstallKey) + "\\",
                                     std::string(kUninstallKey) + "\\" + shared + "\\Deeper", std::string("Software")}) {
-        TUninstallItemData bad = row->Record;
+        ProgramRecord bad = row->Record;
         bad.KeyPath = path;
         EXPECT_EQ(DeleteProgramEntry(bad), ERROR_INVALID_PARAMETER) << path;
     }

@@ -9,12 +9,12 @@ using namespace quelmar::test;
 
 namespace {
 
-TPEInfo Read(const Bytes& image) {
+PEInfo Read(const Bytes& image) {
     MemoryByteSource source(image);
-    return TPEInfo(source, "image");
+    return PEInfo(source, "image");
 }
 
-std::vector<std::string> Modules(const TPEInfo& info) { return {info.ImportModules.begin(), info.ImportModules.end()}; }
+std::vector<std::string> Modules(const PEInfo& info) { return {info.ImportModules.begin(), info.ImportModules.end()}; }
 
 }  // namespace
 
@@ -55,7 +55,7 @@ TEST(ModuleNameList, RefusesEntriesBeyondItsCapacity) {
     EXPECT_EQ(list.Count(), ModuleNameList::kCapacity);
 }
 
-TEST(TPEInfo, ListsEachModuleOnceInDescriptorOrder) {
+TEST(PEInfo, ListsEachModuleOnceInDescriptorOrder) {
     const struct {
         const char* what;
         std::vector<ImportEntry> imports;
@@ -85,7 +85,7 @@ TEST(TPEInfo, ListsEachModuleOnceInDescriptorOrder) {
     };
     for (bool pe64 : {false, true}) {
         for (const auto& c : cases) {
-            const TPEInfo info = Read(PEImageImporting(c.imports, pe64));
+            const PEInfo info = Read(PEImageImporting(c.imports, pe64));
             EXPECT_TRUE(info.IsPE && info.IsExecutable) << c.what;
             EXPECT_EQ(info.Is64, pe64) << c.what;
             EXPECT_EQ(Modules(info), c.listed) << c.what << (pe64 ? " (PE32+)" : " (PE32)");
@@ -93,22 +93,22 @@ TEST(TPEInfo, ListsEachModuleOnceInDescriptorOrder) {
     }
 }
 
-TEST(TPEInfo, ReadsThunkEntriesInTheImagesOwnWidth) {
+TEST(PEInfo, ReadsThunkEntriesInTheImagesOwnWidth) {
     // A PE32+ entry with only the ordinal flag set: zero in its low 32 bits, yet an import.
-    const TPEInfo info = Read(PEImageImporting({ImportEntry{"ord.dll", {}, {0}, false}}, true));
+    const PEInfo info = Read(PEImageImporting({ImportEntry{"ord.dll", {}, {0}, false}}, true));
     EXPECT_EQ(Modules(info), std::vector<std::string>{"ord.dll"});
 }
 
-TEST(TPEInfo, ImportDirectoryOutsideEverySectionListsNothing) {
+TEST(PEInfo, ImportDirectoryOutsideEverySectionListsNothing) {
     const Bytes data = ImportData({Imports("kernel32.dll")}, 0x1000, false);
     for (uint32_t rva : {0u, 0x0FFFu, 0x1000u + uint32_t(data.size()) + 1, 0xFFFFFFFFu}) {
-        const TPEInfo info = Read(PEImage(false, rva, {{0x1000, 0, 0x400, data}}));
+        const PEInfo info = Read(PEImage(false, rva, {{0x1000, 0, 0x400, data}}));
         EXPECT_TRUE(info.IsExecutable) << rva;
         EXPECT_EQ(info.ImportModules.Count(), 0u) << rva;
     }
 }
 
-TEST(TPEInfo, SectionRangeIncludesItsUpperBoundOnlyWhenNoSectionStartsThere) {
+TEST(PEInfo, SectionRangeIncludesItsUpperBoundOnlyWhenNoSectionStartsThere) {
     // The import section follows an uninitialised section (no file data) whose range ends where
     // the import directory begins, as linkers lay out .bss and .idata: the import section holds it.
     const Bytes data = ImportData({Imports("kernel32.dll")}, 0x35000, true);
@@ -122,7 +122,7 @@ TEST(TPEInfo, SectionRangeIncludesItsUpperBoundOnlyWhenNoSectionStartsThere) {
     EXPECT_EQ(Modules(Read(atEnd)), std::vector<std::string>{"tail.dll"});
 }
 
-TEST(TPEInfo, FilesThatAreNoImagesAreNotExecutable) {
+TEST(PEInfo, FilesThatAreNoImagesAreNotExecutable) {
     Bytes dosProgram(200, 0);
     dosProgram[0] = 'M';
     dosProgram[1] = 'Z';
@@ -141,21 +141,21 @@ TEST(TPEInfo, FilesThatAreNoImagesAreNotExecutable) {
         {"only MZ", Bytes{'M', 'Z'}},
     };
     for (const auto& c : cases) {
-        const TPEInfo info = Read(c.bytes);
+        const PEInfo info = Read(c.bytes);
         EXPECT_FALSE(info.IsExecutable) << c.what;
         EXPECT_FALSE(info.IsPE) << c.what;
         EXPECT_EQ(info.ImportModules.Count(), 0u) << c.what;
     }
 }
 
-TEST(TPEInfo, NEImageListsItsModuleReferences) {
-    const TPEInfo info = Read(NEImage({"KERNEL", "GDI", "USER", "KERNEL", "KEYBOARD"}));
+TEST(PEInfo, NEImageListsItsModuleReferences) {
+    const PEInfo info = Read(NEImage({"KERNEL", "GDI", "USER", "KERNEL", "KEYBOARD"}));
     EXPECT_TRUE(info.IsExecutable);
     EXPECT_FALSE(info.IsPE);
     EXPECT_EQ(Modules(info), (std::vector<std::string>{"KERNEL", "GDI", "USER", "KEYBOARD"}));
 }
 
-TEST(TPEInfo, TruncatedImagesEndWithWhatWasRead) {
+TEST(PEInfo, TruncatedImagesEndWithWhatWasRead) {
     const std::vector<ImportEntry> imports = {Imports("kernel32.dll", {"A", "B"}), Imports("user32.dll"),
                                               Imports("acme.dll")};
     for (bool pe64 : {false, true}) {
@@ -175,19 +175,19 @@ TEST(TPEInfo, TruncatedImagesEndWithWhatWasRead) {
     for (size_t n = 0; n <= ne.size(); ++n) EXPECT_LE(Read(Bytes(ne.begin(), ne.begin() + ptrdiff_t(n))).ImportModules.Count(), 3u);
 }
 
-TEST(TPEInfo, HostileDescriptorCountsAreCapped) {
+TEST(PEInfo, HostileDescriptorCountsAreCapped) {
     std::vector<ImportEntry> imports;
     for (int i = 0; i < 5000; ++i) imports.push_back(Imports("m" + std::to_string(i) + ".dll"));
-    const TPEInfo info = Read(PEImageImporting(imports, true));
-    EXPECT_EQ(info.ImportModules.Count(), TPEInfo::kMaxModuleNamesRead);
+    const PEInfo info = Read(PEImageImporting(imports, true));
+    EXPECT_EQ(info.ImportModules.Count(), PEInfo::kMaxModuleNamesRead);
 }
 
-TEST(TPEInfo, CyclicAndOverlappingPointersEnd) {
+TEST(PEInfo, CyclicAndOverlappingPointersEnd) {
     // Every RVA of every descriptor points into the descriptors themselves: names and thunk
     // lists overlap the table, and the walk still moves on and ends at the end of the file.
     Bytes section(400, 0);
     for (size_t at = 0; at < section.size(); at += 4) Put32(section, at, 0x1001 + uint32_t(at % 20));
-    const TPEInfo info = Read(PEImage(false, 0x1000, {{0x1000, 0, 0x400, section}}));
+    const PEInfo info = Read(PEImage(false, 0x1000, {{0x1000, 0, 0x400, section}}));
     EXPECT_TRUE(info.IsExecutable);
     EXPECT_GE(info.ImportModules.Count(), 1u);
 }

@@ -72,9 +72,9 @@ private:
     bool open_ = false;
 };
 
-const TRegHash& Roots() {
-    static TRegHash* roots = [] {
-        auto* t = new TRegHash(23);
+const RegHash& Roots() {
+    static RegHash* roots = [] {
+        auto* t = new RegHash(23);
         const char* names[] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE", "HKEY_USERS",
                                "HKEY_PERFORMANCE_DATA", "HKEY_CURRENT_CONFIG", "HKEY_DYN_DATA"};
         for (uint32_t i = 0; i < 7; ++i) t->Add(names[i], i);
@@ -99,19 +99,19 @@ ParseResult Parse(std::string text, uint32_t failSetValueWith = 0) {
 
 }  // namespace
 
-// ---- TRegHash ----------------------------------------------------------------------------------
+// ---- RegHash ----------------------------------------------------------------------------------
 
 TEST(RegHash, HashFollowsTheByteRule) {
     // "Ab": a = 23, 'a' (97) + 23 = 120 -> 3840; 'b' (98) + 24 = 122 -> 3904; 7744 % 23 = 16.
-    EXPECT_EQ(TRegHash::BucketOf("Ab", 23), 7744u % 23);
-    EXPECT_EQ(TRegHash::BucketOf("aB", 23), TRegHash::BucketOf("AB", 23));
-    EXPECT_EQ(TRegHash::BucketOf("", 23), 0u);
+    EXPECT_EQ(RegHash::BucketOf("Ab", 23), 7744u % 23);
+    EXPECT_EQ(RegHash::BucketOf("aB", 23), RegHash::BucketOf("AB", 23));
+    EXPECT_EQ(RegHash::BucketOf("", 23), 0u);
     // Long names wrap around 32 bits instead of overflowing.
-    EXPECT_LT(TRegHash::BucketOf(std::string(300000000 / 1000, '\xff'), 23), 23u);
+    EXPECT_LT(RegHash::BucketOf(std::string(300000000 / 1000, '\xff'), 23), 23u);
 }
 
 TEST(RegHash, FindsCaseInsensitivelyAndReplaces) {
-    TRegHash h(23);
+    RegHash h(23);
     h.Add("HKEY_LOCAL_MACHINE", 2);
     h.Add("Other", 9);
     uint32_t v = 77;
@@ -129,7 +129,7 @@ TEST(RegHash, FindsCaseInsensitivelyAndReplaces) {
     h.Clear();
     EXPECT_FALSE(h.Find("other", v));
     // Many names in few buckets: chains.
-    TRegHash small(2);
+    RegHash small(2);
     for (uint32_t i = 0; i < 100; ++i) small.Add("n" + std::to_string(i), i);
     for (uint32_t i = 0; i < 100; ++i) {
         ASSERT_TRUE(small.Find("N" + std::to_string(i), v));

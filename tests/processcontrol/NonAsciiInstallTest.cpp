@@ -54,7 +54,7 @@ TEST(NonAsciiInstallFolder, IsListedAsInstalledAndItsUninstallerRunsWhole) {
         EXPECT_FALSE(row.Record.Broken) << row.UninstallCommand;
     }
     EXPECT_TRUE(listed);
-    EXPECT_TRUE(IsCorrectlyInstalled(TUninstallItemData{HKEY_LOCAL_MACHINE, entry.KeyPath()}));
+    EXPECT_TRUE(IsCorrectlyInstalled(ProgramRecord{HKEY_LOCAL_MACHINE, entry.KeyPath()}));
 
     // The program started by the whole path ends with the code it was given.
     std::atomic<bool> cancel{false};

@@ -82,7 +82,7 @@ TEST_F(Privileges, StartupSetEnablesEveryHeldPrivilegeOfBothLists) {
 TEST_F(Privileges, ListingAndTerminatingPutTheDebugPrivilegeBack) {
     for (bool enabledBefore : {false, true}) {
         AdjustPrivilege(kDebug, enabledBefore ? SE_PRIVILEGE_ENABLED : 0);
-        TProcessList list;
+        ProcessList list;
         EXPECT_GT(list.Count(), 0);
         EXPECT_EQ(PrivilegeEnabled(kDebug), enabledBefore);
         EXPECT_FALSE(KillProcess(0));  // fails, silently

@@ -15,14 +15,14 @@ using test::ChildProcess;
 using test::RunningCopy;
 using test::TempFolder;
 
-const TProcess* Find(const TProcessList& list, DWORD id) {
+const RunningProcess* Find(const ProcessList& list, DWORD id) {
     for (int i = 0; i < list.Count(); ++i)
         if (list.Items(i)->ProcessId == id) return list.Items(i);
     return nullptr;
 }
 
-bool HasModule(const TProcess& p, const std::string& folder, const std::string& name) {
-    return std::any_of(p.Modules.begin(), p.Modules.end(), [&](const TModule& m) {
+bool HasModule(const RunningProcess& p, const std::string& folder, const std::string& name) {
+    return std::any_of(p.Modules.begin(), p.Modules.end(), [&](const LoadedModule& m) {
         return AsciiSameText(m.FilePath, folder) && AsciiSameText(m.FileName, name);
     });
 }
@@ -33,17 +33,17 @@ TEST(ProcessList, ListsARunningChildWithItsExecutableAndModules) {
     const TempFolder& folder = copy.folder;
     ASSERT_TRUE(child.Running());
 
-    TProcessList list;
-    const TProcess* p = Find(list, child.Id());
+    ProcessList list;
+    const RunningProcess* p = Find(list, child.Id());
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->FileName, "listed child.exe");
     EXPECT_TRUE(AsciiSameText(p->FilePath, folder.Path())) << p->FilePath;
     EXPECT_NE(p->Handle(), nullptr);
     EXPECT_TRUE(HasModule(*p, folder.Path(), "listed child.exe"));
     EXPECT_TRUE(std::any_of(p->Modules.begin(), p->Modules.end(),
-                            [](const TModule& m) { return AsciiSameText(m.FileName, "kernel32.dll"); }));
+                            [](const LoadedModule& m) { return AsciiSameText(m.FileName, "kernel32.dll"); }));
 
-    const TProcess* self = Find(list, GetCurrentProcessId());
+    const RunningProcess* self = Find(list, GetCurrentProcessId());
     ASSERT_NE(self, nullptr);
     EXPECT_EQ(self->FileName, "test_processcontrol.exe");
 
@@ -58,8 +58,8 @@ TEST(ProcessList, SnapshotServiceListsTheSameChild) {
     ASSERT_TRUE(child.Running());
 
     ASSERT_TRUE(LoadToolHelp());
-    TProcessList list(ProcessSource::Snapshot);
-    const TProcess* p = Find(list, child.Id());
+    ProcessList list(ProcessSource::Snapshot);
+    const RunningProcess* p = Find(list, child.Id());
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(AsciiSameText(p->FileName, "snap.exe")) << p->FileName;
     EXPECT_TRUE(HasModule(*p, copy.folder.Path(), "snap.exe"));
@@ -91,7 +91,7 @@ TEST(ProcessList, ProcessExistsOnlyForOpenableProcesses) {
 
 TEST(ProcessList, AProcessThatCannotBeOpenedIsABadProcessId) {
     try {
-        TProcess p(0xFFFFFFF0);
+        RunningProcess p(0xFFFFFFF0);
         ADD_FAILURE() << "no error raised";
     } catch (const std::exception& e) {
         EXPECT_STREQ(e.what(), "Bad Process ID");
@@ -106,7 +106,7 @@ TEST(ProcessList, ModulePathsSplitAtTheLastBackslashOrColon) {
         {"C:\\Données\\été.dll", "C:\\Données\\", "été.dll"},
     };
     for (const auto& c : cases) {
-        const TModule m(c.path);
+        const LoadedModule m(c.path);
         EXPECT_EQ(m.FilePath, c.folder) << c.path;
         EXPECT_EQ(m.FileName, c.name) << c.path;
     }

@@ -62,9 +62,9 @@ TEST(TerminateRelatedProcesses, NeverTheSystemsProcesses) {
     const ProtectedPlaces places = ProtectedPlaces::Current();
     TerminateRelatedProcesses(SavedFolders({WindowsFolder(), SystemFolder(), "C:\\", ProgramFolder()}), places, {});
     for (DWORD id : before) EXPECT_TRUE(ProcessExists(id)) << id;
-    const TProcessList list;
+    const ProcessList list;
     for (int i = 0; i < list.Count(); ++i) {
-        const TProcess* p = list.Items(i);
+        const RunningProcess* p = list.Items(i);
         EXPECT_TRUE(IsProtectedProcess(p->ProcessId, p->FilePath + p->FileName, places) ||
                     !IsSameOrInside(NormalFolderPath(p->FilePath), NormalFolderPath(WindowsFolder())))
             << p->FilePath << p->FileName;

@@ -105,7 +105,7 @@ TEST_F(RunProgram, LaunchStartsTheProgramShownWithoutWaiting) {
     // Find the launched program and read its exit code: the show state it was given.
     DWORD id = 0;
     for (int attempt = 0; attempt < 100 && !id; ++attempt) {
-        TProcessList list;
+        ProcessList list;
         for (int i = 0; i < list.Count(); ++i)
             if (list.Items(i)->FileName == "run child.exe") id = list.Items(i)->ProcessId;
         if (!id) Sleep(50);

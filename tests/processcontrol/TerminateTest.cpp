@@ -22,7 +22,7 @@ std::string SystemFolder() {
 
 // Position of a process in a fresh snapshot, -1 when not listed.
 int ListedAt(DWORD id) {
-    TProcessList list;
+    ProcessList list;
     for (int i = 0; i < list.Count(); ++i)
         if (list.Items(i)->ProcessId == id) return i;
     return -1;

@@ -188,7 +188,7 @@ TEST(DecoyMachine, OnlyTheProgramsOwnLeftoversAreFoundAndOnlyWhatWasSavedIsRemov
     ASSERT_FALSE(systemProcesses.empty());
 
     // ---- The scans ----
-    TUninstallItemData record;
+    ProgramRecord record;
     record.KeyPath = kUninstall + tag;
     record.SubKeyName = tag;
     record.DisplayName = "Go";
@@ -203,8 +203,8 @@ TEST(DecoyMachine, OnlyTheProgramsOwnLeftoversAreFoundAndOnlyWhatWasSavedIsRemov
     std::atomic<bool> cancel{false};
     std::string fileStatus, registryStatus;
     {
-        TScanFilesThread fileScan(roots, terms, files, folders, shortcuts, ScanContext{cancel, true, fileStatus, {}, places});
-        TScanRegistryThread registryScan(terms, keys, values, ScanContext{cancel, true, registryStatus, {}, places});
+        ScanFilesThread fileScan(roots, terms, files, folders, shortcuts, ScanContext{cancel, true, fileStatus, {}, places});
+        ScanRegistryThread registryScan(terms, keys, values, ScanContext{cancel, true, registryStatus, {}, places});
         fileScan.Start();
         registryScan.Start();
         WaitForWorker(registryScan);
@@ -250,7 +250,7 @@ TEST(DecoyMachine, OnlyTheProgramsOwnLeftoversAreFoundAndOnlyWhatWasSavedIsRemov
     {
         UniqueHandle lock(CreateFileA(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
         ASSERT_TRUE(bool(lock));
-        TBackupThread thread(BackupStore(store / "Backups", store / "Quelmar.ini"), "Go", files, folders, shortcuts,
+        BackupThread thread(BackupStore(store / "Backups", store / "Quelmar.ini"), "Go", files, folders, shortcuts,
                              keys, values, CurrentDateTime());
         thread.Start();
         WaitForWorker(thread);

@@ -94,7 +94,7 @@ TEST(EvidenceDecoys, AGenericNameTakesOnlyWhatIsTheProgramsUnderItsMaker) {
         SeededUninstallEntry entry(subKey, {{"DisplayName", word}, {"Publisher", maker},
                                             {"UninstallString", "\"" + uninstaller + "\" --entry \"" +
                                                                     std::string(kUninstallKey) + "\\" + subKey + "\""}});
-        TUninstallItemData record;
+        ProgramRecord record;
         record.KeyPath = entry.KeyPath();
         record.SubKeyName = subKey;
         record.DisplayName = word;
@@ -229,7 +229,7 @@ TEST(EvidenceDecoys, AProgramInItsMakersSharedFolderTakesOnlyItsOwn) {
                                             {"InstallLocation", sibling},
                                             {"UninstallString", "\"" + sibling + "\\studio.exe\""}});
     const auto siblingBefore = Snapshot(sibling);
-    TUninstallItemData record;
+    ProgramRecord record;
     record.KeyPath = updater.KeyPath();
     record.SubKeyName = updaterKey;
     record.DisplayName = "Brightwave Updater";

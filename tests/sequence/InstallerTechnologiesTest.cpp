@@ -51,7 +51,7 @@ struct InstalledDemos {
     }
 };
 
-UninstallOutcome Uninstall(const TUninstallItemData& program, const TempFolder& temp, RecordingView& view) {
+UninstallOutcome Uninstall(const ProgramRecord& program, const TempFolder& temp, RecordingView& view) {
     UninstallSession session(view);
     session.RestorePointRequest = [](const std::string&) { return std::string(); };
     view.Answers = {tmAnswerYes};
@@ -64,8 +64,8 @@ TEST(InstallerTechnologies, NsisAndWindowsInstallerProgramsGoEachLeavingTheOther
     InstalledDemos demos;
     ASSERT_EQ(RunWaited("\"" + ProgramFolder() + "fixture_nsis_setup.exe\" /S"), 0u);
     ASSERT_EQ(RunWaited("msiexec /i \"" + ProgramFolder() + "fixture_wix.msi\" /qn"), 0u);
-    const std::optional<TUninstallItemData> nsis = Listed("QmNsisDemo");
-    const std::optional<TUninstallItemData> wix = Listed("QmWixDemo");
+    const std::optional<ProgramRecord> nsis = Listed("QmNsisDemo");
+    const std::optional<ProgramRecord> wix = Listed("QmWixDemo");
     ASSERT_TRUE(nsis && wix);
     ASSERT_TRUE(FileExists(demos.nsisFolder + "\\uninst.exe"));
     ASSERT_TRUE(FileExists(demos.nsisData + "\\settings.ini"));
@@ -108,7 +108,7 @@ TEST(InstallerTechnologies, AQuietUninstallGivesAnNsisUninstallerItsSilentSwitch
         ASSERT_EQ(entry.Open(HKEY_LOCAL_MACHINE, std::string(kUninstallKey) + "\\QmNsisDemo", KEY_SET_VALUE), ERROR_SUCCESS);
         entry.DeleteValue("QuietUninstallString");
     }
-    const std::optional<TUninstallItemData> nsis = Listed("QmNsisDemo");
+    const std::optional<ProgramRecord> nsis = Listed("QmNsisDemo");
     ASSERT_TRUE(nsis);
     TempFolder temp("inst");
     RecordingView view;

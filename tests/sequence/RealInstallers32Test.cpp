@@ -144,7 +144,7 @@ protected:
         ASSERT_EQ(RunWaited("\"" + ProgramFolder() + s.SiblingSetup + "\" " + s.Silent), 0u);
         ASSERT_EQ(RunWaited("\"" + ProgramFolder() + s.Setup + "\" " + s.Silent), 0u);
         // Inno Setup's default display name, "<name> version <x.y.z>".
-        const std::optional<TUninstallItemData> record = Listed(std::string(s.Program) + " version 1.2.3");
+        const std::optional<ProgramRecord> record = Listed(std::string(s.Program) + " version 1.2.3");
         ASSERT_TRUE(record);
         EXPECT_EQ(record->KeyView, REGSAM(KEY_WOW64_32KEY));
 
@@ -208,7 +208,7 @@ TEST(RealInstallers32, WindowsInstallerPackageGoesThroughItsEntrysSilentRemoval)
     const std::string folder = SpecialFolderPath(CSIDL_PROGRAM_FILESX86) + "\\QmWix32Demo";
     ASSERT_TRUE(FileExists(folder + "\\QmWix32Demo.exe"));
     ASSERT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, kWow + "QmWix32Demo"));
-    const std::optional<TUninstallItemData> package = Listed("QmWix32Demo");
+    const std::optional<ProgramRecord> package = Listed("QmWix32Demo");
     ASSERT_TRUE(package);
     EXPECT_EQ(package->KeyView, REGSAM(KEY_WOW64_32KEY));
     EXPECT_TRUE(SilentWindowsInstallerCommand(package->UninstallString).has_value()) << package->UninstallString;

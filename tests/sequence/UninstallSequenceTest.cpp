@@ -55,7 +55,7 @@ struct Uninstall {
         session.RestorePointRequest = [](const std::string&) { return std::string(); };
         view.Answers = {tmAnswerYes};
     }
-    UninstallOutcome Run(const TUninstallItemData& program) { return RunUninstall(session, program, setup); }
+    UninstallOutcome Run(const ProgramRecord& program) { return RunUninstall(session, program, setup); }
     std::optional<std::string> Listed(const std::string& name) const {
         return IniFile(setup.Store.IndexFile()).ReadString("Backups", name);
     }
@@ -186,7 +186,7 @@ TEST(UninstallSequence, StandardModeBacksUpTheRegistryThenLaunchesTheUninstaller
         ASSERT_EQ(entry.Open(HKEY_LOCAL_MACHINE, program.EntryPath, KEY_ALL_ACCESS), ERROR_SUCCESS);
         entry.WriteString("UninstallString", program.UninstallCommand);
     }
-    TUninstallItemData record = program.Record();
+    ProgramRecord record = program.Record();
     record.UninstallString = program.UninstallCommand;
     Uninstall u(temp);
     u.session.WalkStandardFolders = false;
@@ -302,7 +302,7 @@ TEST(EntryRemoval, AnEntryOfThe32BitViewIsBackedUpRemovedAndRestoredInItsOwnView
     }
     // A same-named entry in the 64-bit view belongs to another program and stays.
     SeededUninstallEntry twin(name, {{"DisplayName", name + " (x64)"}});
-    TUninstallItemData record;
+    ProgramRecord record;
     record.KeyRoot = HKEY_LOCAL_MACHINE;
     record.KeyView = KEY_WOW64_32KEY;
     record.KeyPath = inView;

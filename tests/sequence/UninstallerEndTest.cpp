@@ -29,7 +29,7 @@ struct Uninstall {
         : session(view), setup{BackupStore(temp / "Backups", temp / "Quelmar.ini"), temp / "Quelmar.ign"} {
         session.RestorePointRequest = [](const std::string&) { return std::string(); };
     }
-    UninstallOutcome Run(const TUninstallItemData& program) { return RunUninstall(session, program, setup); }
+    UninstallOutcome Run(const ProgramRecord& program) { return RunUninstall(session, program, setup); }
     bool Listed(const std::string& name) const {
         return IniFile(setup.Store.IndexFile()).ReadString("Backups", name).has_value();
     }
@@ -185,7 +185,7 @@ TEST(UninstallerEnd, AMissingUninstallerIsToldFirstAndItsLeftoversGoOnlyWhenChos
             ASSERT_EQ(entry.Open(HKEY_LOCAL_MACHINE, program.EntryPath, KEY_ALL_ACCESS), ERROR_SUCCESS);
             entry.WriteString("UninstallString", missing);
         }
-        TUninstallItemData record = program.Record();
+        ProgramRecord record = program.Record();
         record.UninstallString = missing;
 
         Uninstall u(temp);

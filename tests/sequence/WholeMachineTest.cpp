@@ -119,8 +119,8 @@ private:
     std::vector<std::pair<std::pair<HKEY, std::string>, std::string>> values_;
 };
 
-TUninstallItemData RecordOf(const DecoyMachine::Program& program) {
-    for (const TUninstallItemData& record : ReadProgramRecords())
+ProgramRecord RecordOf(const DecoyMachine::Program& program) {
+    for (const ProgramRecord& record : ReadProgramRecords())
         if (record.SubKeyName == program.SubKey) return record;
     ADD_FAILURE() << program.Name << " is not listed";
     return {};

@@ -14,9 +14,9 @@ public:
     const MainWindowControls& Controls() const { return window_; }
 
     HIMAGELIST ProgramImages() const { return window_.programImages_.Get(); }
-    bool FirstShowPending() const { return window_.FirstShowPending; }
-    int SortColumn() const { return window_.SortColumn; }
-    bool SortAscending() const { return window_.SortAscending; }
+    bool FirstShowPending() const { return window_.firstShowPending_; }
+    int SortColumn() const { return window_.sortColumn_; }
+    bool SortAscending() const { return window_.sortAscending_; }
     ReviewPage& Review() const { return *window_.reviewPage_; }
 
 private:

@@ -18,7 +18,7 @@ DWORD RunWaited(const std::string& commandLine) {
     return code;
 }
 
-std::optional<TUninstallItemData> Listed(const std::string& displayName) {
+std::optional<ProgramRecord> Listed(const std::string& displayName) {
     for (const ProgramRow& row : ReadProgramEntries().Rows)
         if (row.Caption == displayName) return row.Record;
     return std::nullopt;

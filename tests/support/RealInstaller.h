@@ -15,6 +15,6 @@ namespace quelmar::test {
 DWORD RunWaited(const std::string& commandLine);
 
 // The record of the listed entry whose display name is `displayName`, in either registry view.
-std::optional<TUninstallItemData> Listed(const std::string& displayName);
+std::optional<ProgramRecord> Listed(const std::string& displayName);
 
 }  // namespace quelmar::test

@@ -87,8 +87,8 @@ void TestProgram::AddUninstallerArguments(const std::string& arguments) const {
              "\"" + Uninstaller + "\" --relaunch" + UninstallCommand.substr(Uninstaller.size() + 2) + " " + arguments);
 }
 
-TUninstallItemData TestProgram::Record() const {
-    TUninstallItemData r;
+ProgramRecord TestProgram::Record() const {
+    ProgramRecord r;
     r.KeyRoot = HKEY_LOCAL_MACHINE;
     r.KeyPath = EntryPath;
     r.SubKeyName = Name;

@@ -33,7 +33,7 @@ public:
     std::string UninstallCommand;   // the uninstaller with its arguments, without --relaunch
 
     // The record the program list reads from the entry.
-    TUninstallItemData Record() const;
+    ProgramRecord Record() const;
     // Makes the uninstaller end otherwise ("--exit 1", "--keep-entry"): the arguments are added
     // to the entry's QuietUninstallString, which the uninstall runs.
     void AddUninstallerArguments(const std::string& arguments) const;

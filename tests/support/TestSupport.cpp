@@ -137,10 +137,10 @@ std::string SeededUninstallEntry::KeyPath() const { return kUninstall + subKey_;
 
 std::vector<DWORD> SystemProcessIds() {
     std::vector<DWORD> ids;
-    const TProcessList list;
+    const ProcessList list;
     const std::string windows = NormalFolderPath(WindowsFolder());
     for (int i = 0; i < list.Count(); ++i) {
-        const TProcess* p = list.Items(i);
+        const RunningProcess* p = list.Items(i);
         if (IsSameOrInside(NormalFolderPath(p->FilePath + p->FileName), windows)) ids.push_back(p->ProcessId);
     }
     return ids;

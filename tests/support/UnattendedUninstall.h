@@ -16,7 +16,7 @@ struct UnattendedUninstall {
         view.Answers = {tmAnswerYes};
         session.RestorePointRequest = [](const std::string&) { return std::string(); };
     }
-    UninstallOutcome Run(const TUninstallItemData& program) { return RunUninstall(session, program, setup); }
+    UninstallOutcome Run(const ProgramRecord& program) { return RunUninstall(session, program, setup); }
 
     RecordingView view;
     UninstallSession session;

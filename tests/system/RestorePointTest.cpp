@@ -114,10 +114,10 @@ TEST(RestorePoint, SystemClientUnderWineOrNoClientFailsWithoutABox) {
     }
 }
 
-TEST(TSystemRestoreThread, RequestsWithTheLabelAndTellsWhyItFailed) {
+TEST(SystemRestoreThread, RequestsWithTheLabelAndTellsWhyItFailed) {
     std::string sent;
     {
-        TSystemRestoreThread thread("Acme Writer", [&](const std::string& d) {
+        SystemRestoreThread thread("Acme Writer", [&](const std::string& d) {
             sent = d;
             return std::string();
         });
@@ -130,7 +130,7 @@ TEST(TSystemRestoreThread, RequestsWithTheLabelAndTellsWhyItFailed) {
     EXPECT_EQ(sent, "Quelmar [ Acme Writer ]");
 
     // The system's client under Wine fails; the worker ends at once with the reason.
-    TSystemRestoreThread thread("Quelpurge \"Acme\"");
+    SystemRestoreThread thread("Quelpurge \"Acme\"");
     thread.Start();
     WaitForWorker(thread);
     EXPECT_TRUE(thread.IsDone());

@@ -40,7 +40,7 @@ std::vector<ListedProgram> ListedPrograms(bool all) {
     return programs;
 }
 
-std::optional<ListedProgram> ListedProgramOf(const TUninstallItemData& program) {
+std::optional<ListedProgram> ListedProgramOf(const ProgramRecord& program) {
     const std::string source = SourceOf(program).Name, subKey = Utf8FromProgramText(program.SubKeyName);
     for (ListedProgram& p : ListedPrograms(true))
         if (p.Source == source && AsciiSameText(p.SubKey, subKey)) return std::move(p);

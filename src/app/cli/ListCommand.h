@@ -14,7 +14,7 @@ namespace quelmar {
 std::vector<ListedProgram> ListedPrograms(bool all);
 
 // The program of that entry as `list` shows it; nothing when the entry is not listed.
-std::optional<ListedProgram> ListedProgramOf(const TUninstallItemData& program);
+std::optional<ListedProgram> ListedProgramOf(const ProgramRecord& program);
 
 ExitCode ListCommand(const ParsedCommand& command, CliOutput& out);
 

@@ -130,22 +130,22 @@ ExitCode ConsoleExitCode(UninstallOutcome outcome, const UninstallSession& sessi
 
 }  // namespace
 
-std::vector<TUninstallItemData> ProgramsNamed(const std::string& name, const std::vector<TUninstallItemData>& listed) {
-    for (const TUninstallItemData& p : listed)
+std::vector<ProgramRecord> ProgramsNamed(const std::string& name, const std::vector<ProgramRecord>& listed) {
+    for (const ProgramRecord& p : listed)
         if (AsciiSameText(p.SubKeyName, name)) return {p};
-    std::vector<TUninstallItemData> named;
-    for (const TUninstallItemData& p : listed)
+    std::vector<ProgramRecord> named;
+    for (const ProgramRecord& p : listed)
         if (AsciiSameText(p.DisplayName, name)) named.push_back(p);
     if (!named.empty()) return named;
     // Installers add the version to the name ("Acme Tool version 2.1", "Acme Tool 2.1 (x64)"):
     // the name without it picks the program too.
-    for (const TUninstallItemData& p : listed)
+    for (const ProgramRecord& p : listed)
         if (AsciiSameText(NameWithoutVersion(p.DisplayName), name)) named.push_back(p);
     return named;
 }
 
 ExitCode UninstallCommand(const ParsedCommand& command, CliOutput& out) {
-    const std::vector<TUninstallItemData> named = ProgramsNamed(command.Operands[0], ReadProgramRecords());
+    const std::vector<ProgramRecord> named = ProgramsNamed(command.Operands[0], ReadProgramRecords());
     if (named.empty()) {
         Fail(out, "no listed program is named \"" + command.Operands[0] + "\" (see \"" + kCliProgramName + " list\")");
         return ExitCode::NotFound;
@@ -153,10 +153,10 @@ ExitCode UninstallCommand(const ParsedCommand& command, CliOutput& out) {
     if (named.size() > 1) {
         Fail(out, "\"" + command.Operands[0] + "\" names " + std::to_string(named.size()) +
                       " programs; give the subkey name of one:");
-        for (const TUninstallItemData& p : named) out.Err("  " + Utf8FromProgramText(p.SubKeyName) + "\n");
+        for (const ProgramRecord& p : named) out.Err("  " + Utf8FromProgramText(p.SubKeyName) + "\n");
         return ExitCode::Failed;
     }
-    const TUninstallItemData& program = named.front();
+    const ProgramRecord& program = named.front();
     // Read while the entry is there: a completed uninstall takes it away.
     const std::optional<ListedProgram> listed = command.Has("--json") ? ListedProgramOf(program) : std::nullopt;
     return RunOnConsole(

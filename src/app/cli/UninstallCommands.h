@@ -14,7 +14,7 @@ namespace quelmar {
 // The listed programs `name` picks: the entry of that subkey name when there is one, else every
 // entry of that display name, else every entry whose display name without its trailing version
 // ("version 1.2", "1.2 (x64)") is that name (ASCII letter case ignored).
-std::vector<TUninstallItemData> ProgramsNamed(const std::string& name, const std::vector<TUninstallItemData>& listed);
+std::vector<ProgramRecord> ProgramsNamed(const std::string& name, const std::vector<ProgramRecord>& listed);
 
 ExitCode UninstallCommand(const ParsedCommand& command, CliOutput& out);
 ExitCode FolderUninstallCommand(const ParsedCommand& command, CliOutput& out);
