@@ -71,8 +71,8 @@ HWND ReviewPage::Create(HWND parent, int x, int y, int width, int height, UINT d
                           0, 0, WS_EX_CLIENTEDGE);
     ListView_SetExtendedListViewStyle(list_, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
     AddColumn(list_, kKindColumn, "Kind", Px(95));
-    AddColumn(list_, kPathColumn, "Path or key", Px(205));
-    AddColumn(list_, kSizeColumn, "Size", Px(60), LVCFMT_RIGHT);
+    AddColumn(list_, kPathColumn, "Path or key", Px(193));
+    AddColumn(list_, kSizeColumn, "Size", Px(72), LVCFMT_RIGHT);
     AddColumn(list_, kTermColumn, "Found by", Px(75));
     AddColumn(list_, kEvidenceColumn, "Evidence", Px(185));
     // Made in the order the Tab key follows.
