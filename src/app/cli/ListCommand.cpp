@@ -29,6 +29,7 @@ std::vector<ListedProgram> ListedPrograms(bool all) {
         p.Publisher = Present(row.Record.Publisher, "N/A");
         p.Version = Present(row.Record.DisplayVersion, "N/A");
         p.InstallDate = Present(row.InstallDateRaw, "");
+        p.InstallDateShown = Present(row.Record.InstallDate, "N/A");
         p.Source = SourceOf(row.Record).Name;
         p.SubKey = Utf8FromProgramText(row.SubKeyName);
         p.UninstallCommand = Present(row.UninstallCommand, "");

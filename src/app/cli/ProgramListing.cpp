@@ -47,7 +47,7 @@ std::string ProgramsText(const std::vector<ListedProgram>& programs) {
         text += p.Name + "\n";
         text += "  Publisher:           " + shown(p.Publisher) + "\n";
         text += "  Version:             " + shown(p.Version) + "\n";
-        text += "  Install date:        " + shown(p.InstallDate) + "\n";
+        text += "  Install date:        " + shown(p.InstallDateShown ? p.InstallDateShown : p.InstallDate) + "\n";
         text += "  Source:              " + p.Source + "\n";
         text += "  Subkey:              " + p.SubKey + "\n";
         text += "  Uninstall command:   " + shown(p.UninstallCommand) + "\n";

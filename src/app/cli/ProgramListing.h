@@ -16,6 +16,7 @@ struct ListedProgram {
     std::optional<std::string> Publisher;          // absent when the entry has none
     std::optional<std::string> Version;            // DisplayVersion
     std::optional<std::string> InstallDate;        // InstallDate as stored (normally yyyymmdd)
+    std::optional<std::string> InstallDateShown;   // as the user reads dates; the text shows it
     std::string Source;                            // which Uninstall key: "machine"
     std::string SubKey;                            // the entry's key name
     std::optional<std::string> UninstallCommand;   // UninstallString as stored
