@@ -1,6 +1,5 @@
 // The Review page driven from the keyboard, as a user who does not reach for the mouse: Space
-// checks and unchecks the focused row, Tab goes on to the buttons, Enter removes nothing, Esc
-// cancels.
+// checks and unchecks the focused row, Tab goes on to the buttons, Enter does nothing, Esc cancels.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -79,6 +78,6 @@ TEST(ReviewPage, KeyboardChecksMovesAndCancels) {
     EXPECT_FALSE(findings.Items[0].Checked);
     EXPECT_TRUE(findings.Items[1].Checked);
     EXPECT_TRUE(focusOnSelectAll) << "Tab goes from the list to the first button";
-    EXPECT_TRUE(stillWaitingAfterEnter) << "Enter on a button other than Remove removes nothing";
+    EXPECT_TRUE(stillWaitingAfterEnter) << "Enter decides nothing";
     DestroyWindow(owner);
 }

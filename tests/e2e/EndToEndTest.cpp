@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/ProgramColumns.h"
+#include "inventory/ProgramEntries.h"
 #include "support/TestSupport.h"
 #include "win/Controls.h"
 #include "win/Handle.h"
@@ -182,9 +184,10 @@ TEST(EndToEnd, ListsSeededProgramsAndMarksBrokenOnes) {
     }
     ASSERT_GE(goodRow, 0);
     ASSERT_GE(brokenRow, 0);
-    EXPECT_EQ(app.ItemText(list, goodRow, 1), "\"" + dir / "App\\uninstall.exe\" /S");
-    EXPECT_EQ(app.ItemText(list, goodRow, 2), "29th of February, 2024");
-    EXPECT_EQ(app.ItemText(list, brokenRow, 2), "N/A");
+    EXPECT_EQ(app.ItemText(list, goodRow, kInstalledColumn), InstallDateText("20240229")) << "the user's short date";
+    EXPECT_EQ(app.ItemText(list, brokenRow, kInstalledColumn), "");
+    EXPECT_EQ(app.ItemText(list, goodRow, kStatusColumn), "");
+    EXPECT_EQ(app.ItemText(list, brokenRow, kStatusColumn), "Uninstaller missing");
 
     // The broken row is painted light red, the good one white.
     InvalidateRect(list, nullptr, TRUE);
@@ -195,7 +198,7 @@ TEST(EndToEnd, ListsSeededProgramsAndMarksBrokenOnes) {
     CreateDirectoryA("C:\\quelmar\\screenshots", nullptr);
     const auto pixels = CaptureWindow(app.Window(), "C:\\quelmar\\screenshots\\main-window.bmp", width, height);
     const auto pixelAt = [&](const RECT& row) {
-        POINT p{row.right - 12, (row.top + row.bottom) / 2};
+        POINT p{row.left + 300, (row.top + row.bottom) / 2};   // in the Version column, which these rows leave empty
         MapWindowPoints(list, nullptr, &p, 1);
         RECT w;
         GetWindowRect(app.Window(), &w);
