@@ -23,6 +23,7 @@
 #include "inventory/ProgramEntries.h"
 #include "inventory/UninstallKey.h"
 #include "win/MainThreadCall.h"
+#include "win/MessagePump.h"
 #include "win/RegKey.h"
 #include "win/WideText.h"
 
@@ -143,6 +144,12 @@ int main() {
         bare = std::min(bare, BestMs([&] { valuesRead = BareReads(); }));
         list = std::min(list, BestMs([&] { entries = ReadProgramEntries(); }));
         window = std::min(window, BestMs([&] { form.BuildProgramList(); }));
+        // The install folders are measured after each rebuild, in the background; the other
+        // figures are taken once that is over, as a user rebuilds the list far less often.
+        while (form.MeasuringSizes()) {
+            ProcessMessages();
+            Sleep(10);
+        }
     }
     // The install checks alone, as one thread would run them after the reads.
     checks = BestMs([&] {

@@ -141,6 +141,8 @@ public:
     // The row's image in the program list's image list, drawn on first use.
     int ProgramImage(ProgramListItem& item);
     int CompareProgramRows(const ProgramListItem& a, const ProgramListItem& b, int column) const;
+    // Whether install folders of the list are still being measured (in the background).
+    bool MeasuringSizes() const { return folderSizes_ && !folderSizes_->IsDone(); }
     // Whether the support link of the details looks like a link (and opens when clicked).
     bool UrlLinkLook() const { return urlLinkLook_; }
 

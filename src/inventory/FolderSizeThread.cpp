@@ -63,6 +63,9 @@ std::vector<MeasuredFolder> FolderSizeThread::TakeResults() {
 }
 
 void FolderSizeThread::Execute() {
+    // Sizes are a nicety: the list, the window and an uninstall go first, on the processor and
+    // on the disk.
+    SetThreadPriority(GetCurrentThread(), THREAD_MODE_BACKGROUND_BEGIN);
     for (const FolderToMeasure& folder : folders_) {
         if (stop_ || Terminated()) return;
         const uint64_t bytes = MeasureFolder(folder.Folder, stop_);
