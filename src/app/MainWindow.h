@@ -70,6 +70,8 @@ struct ProgramListItem {
     bool Hidden = false;
     // Display name and publisher as the filter box compares them, folded once per rebuild.
     std::wstring FilterName, FilterPublisher;
+    // The display name as the sort compares it (a list is sorted at every rebuild).
+    std::wstring SortName;
 };
 
 // The window's controls, by their names.

@@ -59,8 +59,7 @@ int CALLBACK CompareRows(LPARAM a, LPARAM b, LPARAM context) {
 
 // The user's locale decides the order, letter case ignored and numbers by their value ("Tool 9"
 // before "Tool 10", version 2.9 before 2.10), as Windows sorts names for reading.
-int CompareLocaleText(const std::string& a, const std::string& b) {
-    const std::wstring wa = ToWide(a), wb = ToWide(b);
+int CompareLocaleText(const std::wstring& wa, const std::wstring& wb) {
     int result = CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE | SORT_DIGITSASNUMBERS, wa.c_str(), int(wa.size()),
                                 wb.c_str(), int(wb.size()));
     // Systems without the number ordering compare the plain way.
@@ -68,6 +67,8 @@ int CompareLocaleText(const std::string& a, const std::string& b) {
         result = CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, wa.c_str(), int(wa.size()), wb.c_str(), int(wb.size()));
     return result - CSTR_EQUAL;
 }
+
+int CompareLocaleText(const std::string& a, const std::string& b) { return CompareLocaleText(ToWide(a), ToWide(b)); }
 
 // A value the entry does not have is an empty cell.
 const std::string& Shown(const std::string& value) {
@@ -181,6 +182,7 @@ void MainWindow::BuildProgramList() {
             item->ParentKeyName = std::move(row.ParentKeyName);
             item->ParentDisplayName = std::move(row.ParentDisplayName);
             item->FilterName = FoldForFilter(item->Record.DisplayName);
+            item->SortName = ToWide(item->Record.DisplayName);
             item->FilterPublisher = FoldForFilter(Shown(item->Record.Publisher));
             programItems_.push_back(std::move(item));
         }
@@ -401,7 +403,7 @@ int MainWindow::CompareProgramRows(const ProgramListItem& a, const ProgramListIt
         if (&a == &b) return 0;
         if (!a.Parent) return -1;
         if (!b.Parent) return 1;
-        return CompareLocaleText(a.Record.DisplayName, b.Record.DisplayName);
+        return CompareLocaleText(a.SortName, b.SortName);
     }
     const auto by = [column](const ProgramListItem& x, const ProgramListItem& y) {
         switch (column) {
@@ -415,13 +417,13 @@ int MainWindow::CompareProgramRows(const ProgramListItem& a, const ProgramListIt
             case kStatusColumn:
                 return CompareLocaleText(StatusOf(x.Record, x.Record.Broken, ParentName(x)).Column,
                                          StatusOf(y.Record, y.Record.Broken, ParentName(y)).Column);
-            default: return CompareLocaleText(x.Record.DisplayName, y.Record.DisplayName);
+            default: return CompareLocaleText(x.SortName, y.SortName);
         }
     };
     int result = by(groupA, groupB);
     // Rows alike in the column keep to the order of their names.
     if (result == 0 && column != kNameColumn)
-        return CompareLocaleText(groupA.Record.DisplayName, groupB.Record.DisplayName);
+        return CompareLocaleText(groupA.SortName, groupB.SortName);
     return sortAscending_ ? result : -result;
 }
 
