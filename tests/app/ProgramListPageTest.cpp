@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 #include "app/MainWindow.h"
@@ -408,4 +409,27 @@ TEST(ProgramListPage, ContextMenuCommands) {
     for (int i = 0; i < 100 && !(editor = FindWindowA(nullptr, "Registry Editor")); ++i) Sleep(100);
     EXPECT_NE(editor, nullptr) << "the Registry Editor opened";
     if (editor) PostMessageA(editor, WM_CLOSE, 0, 0);
+}
+
+// A right click on the list (or Shift+F10) reaches the window through the page and opens the
+// selected program's menu.
+TEST(ProgramListPage, ContextMenuOpensFromTheList) {
+    SeededUninstallEntry entry(UniqueName("QmRight"), {{"DisplayName", "QmRight Tool"}, {"UninstallString", "x"}});
+    MainWindow form;
+    MainWindowProbe ui(form);
+    ASSERT_TRUE(form.Create("Quelmar.exe"));
+    form.Show(SW_SHOWNOACTIVATE);
+    SelectRow(ui->UninstallList, RowOf(ui->UninstallList, "QmRight Tool"));
+    int items = -1;
+    std::thread user([&] {
+        HWND menu = nullptr;
+        for (int i = 0; i < 200 && !(menu = FindWindowA("#32768", nullptr)); ++i) Sleep(25);
+        if (!menu) return;
+        items = GetMenuItemCount(reinterpret_cast<HMENU>(SendMessageA(menu, MN_GETHMENU, 0, 0)));
+        PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+    });
+    // As the list view passes a right click or Shift+F10 on (-1, -1: from the keyboard).
+    SendMessageA(ui->UninstallList, WM_CONTEXTMENU, WPARAM(ui->UninstallList), MAKELPARAM(-1, -1));
+    user.join();
+    EXPECT_EQ(items, 7) << "six commands and a separator";
 }
