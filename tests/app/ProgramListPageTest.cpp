@@ -185,7 +185,9 @@ TEST(ProgramListPage, FilterNarrowsKeepsTheSelectionAndClears) {
         EXPECT_EQ(RowOf(list, "QmZebra Paint") >= 0, c.zebra) << c.filter;
         EXPECT_EQ(RowOf(list, "QmOther Tool") >= 0, c.other) << c.filter;
         EXPECT_EQ(RowOf(list, "QmGreek \xCE\xA9mega") >= 0, c.greek) << c.filter;
-        if (c.zebra) EXPECT_EQ(SelectedCaption(list), "QmZebra Paint") << c.filter << ": the selection stays";
+        if (c.zebra) {
+            EXPECT_EQ(SelectedCaption(list), "QmZebra Paint") << c.filter << ": the selection stays";
+        }
         EXPECT_EQ(GetWindowTextString(ui->lblTotal), total) << "the counters count every entry";
     }
 

@@ -31,7 +31,8 @@ ReviewList TwoFindings(const std::string& folder) {
 
 // The window with the keyboard focus in the thread that runs the page.
 HWND FocusOf(DWORD thread) {
-    GUITHREADINFO info{sizeof info};
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
     return GetGUIThreadInfo(thread, &info) ? info.hwndFocus : nullptr;
 }
 
