@@ -8,6 +8,7 @@
 #include "app/AppPaths.h"
 #include "app/BackupsPage.h"
 #include "app/MainWindowColors.h"
+#include "app/OpenLocation.h"
 #include "app/ReviewPage.h"
 #include "app/ProductInfo.h"
 #include "app/TaskMessage.h"
@@ -377,17 +378,7 @@ void MainWindow::LinkMouseLeave(HWND label) {
 void MainWindow::ShowAbout() { ShowAboutWindow(Handle()); }
 
 void MainWindow::ShellOpen(const std::string& target) {
-    SHELLEXECUTEINFOA info{};
-    info.cbSize = sizeof info;
-    info.fMask = SEE_MASK_FLAG_NO_UI;   // the failure is told below, once
-    info.hwnd = Handle();
-    info.lpVerb = "open";
-    info.lpFile = target.c_str();
-    info.nShow = SW_SHOWNORMAL;
-    if (ShellExecuteExA(&info)) return;
-    const DWORD error = GetLastError();
-    ShowTaskMessage(Handle(), "Could Not Open", "\"" + target + "\" could not be opened.", SystemErrorText(error),
-                    tmButtonOK, tmIconWarning);
+    if (!OpenWithShell(target)) TellNotOpened(Handle(), target, GetLastError());
 }
 
 void MainWindow::OpenSupportPage() {

@@ -139,6 +139,8 @@ public:
     void SelectPage(int index);
     int ActivePage() const { return activePage_; }
     const ProgramListItem* SelectedProgram() const;
+    // The selected program; "Nothing Selected" is shown when there is none.
+    const ProgramListItem* SelectedProgramOrNotice();
     const ProgramListItem* ProgramAt(int row) const;
     // The row's image in the program list's image list, drawn on first use.
     int ProgramImage(ProgramListItem& item);

@@ -98,7 +98,6 @@ void MainWindow::ClearProgramRows() {
 }
 
 void MainWindow::ShowProgramDetails(const ProgramListItem* item) {
-    const bool shown = item != nullptr;
     if (!item) {
         for (HWND l : {lblPublisher, lblVersion, lblInstallDate, lblSize, lblURL, lblLocation, lblCommand, lblSource,
                        lblInstaller, lblStatusText})
@@ -111,10 +110,9 @@ void MainWindow::ShowProgramDetails(const ProgramListItem* item) {
     }
     const ProgramRecord& r = item->Record;
     // The details test the entry again: its uninstaller may have gone since the list was read.
-    const bool broken = !IsBlank(r.UninstallString) && !IsCorrectlyInstalled(r);
-    const ProgramStatus status = StatusOf(r, broken, ParentName(*item));
-    SetVisible(imgNotOK, shown && status.State == ProgramState::UninstallerMissing);
-    SetVisible(imgOK, shown && status.State == ProgramState::Uninstallable);
+    const ProgramStatus status = StatusOf(r, !IsCorrectlyInstalled(r), ParentName(*item));
+    SetVisible(imgNotOK, status.State == ProgramState::UninstallerMissing);
+    SetVisible(imgOK, status.State == ProgramState::Uninstallable);
     SetWindowTextString(lblProgName, r.DisplayName);
     SetWindowTextString(lblPublisher, r.Publisher);
     SetWindowTextString(lblVersion, r.DisplayVersion);
@@ -133,16 +131,17 @@ void MainWindow::ShowProgramDetails(const ProgramListItem* item) {
 
 // Updates name the entry they update by its subkey, in the same Uninstall key.
 void MainWindow::LinkUpdatesToParents() {
+    // A subkey of the source (root and view) of `item`.
+    const auto entryKey = [](const ProgramListItem& item, const std::string& subKey) {
+        return std::to_string(reinterpret_cast<uintptr_t>(item.Record.KeyRoot)) + "|" +
+               std::to_string(item.Record.KeyView) + "|" + AsciiLowerCase(subKey);
+    };
     std::map<std::string, const ProgramListItem*> bySubKey;
     for (const auto& item : programItems_)
-        if (item->ParentKeyName.empty())
-            bySubKey.emplace(std::to_string(reinterpret_cast<uintptr_t>(item->Record.KeyRoot)) + "|" +
-                                 std::to_string(item->Record.KeyView) + "|" + AsciiLowerCase(item->SubKeyName),
-                             item.get());
+        if (item->ParentKeyName.empty()) bySubKey.emplace(entryKey(*item, item->SubKeyName), item.get());
     for (auto& item : programItems_) {
         if (item->ParentKeyName.empty()) continue;
-        auto parent = bySubKey.find(std::to_string(reinterpret_cast<uintptr_t>(item->Record.KeyRoot)) + "|" +
-                                    std::to_string(item->Record.KeyView) + "|" + AsciiLowerCase(item->ParentKeyName));
+        auto parent = bySubKey.find(entryKey(*item, item->ParentKeyName));
         if (parent != bySubKey.end()) item->Parent = parent->second;
     }
 }
@@ -205,12 +204,13 @@ void MainWindow::BuildProgramList() {
     building_ = false;
 }
 
-// The entries that state no size have their install folder measured, after the list is shown.
+// The entries that state no size have their install folder measured, after the list is shown;
+// the worker also decides which folders are worth it, as that asks the disk.
 void MainWindow::MeasureInstallFolders() {
     std::vector<FolderToMeasure> folders;
     for (size_t i = 0; i < programItems_.size(); ++i) {
         const ProgramListItem& item = *programItems_[i];
-        if (!item.SizeBytes && IsMeasurableInstallFolder(item.Record.InstallLocation))
+        if (!item.SizeBytes && !IsBlank(item.Record.InstallLocation))
             folders.push_back({int(i), item.Record.InstallLocation});
     }
     if (folders.empty()) return;
@@ -334,12 +334,15 @@ void MainWindow::OpenSupportLink() {
     ShellOpen(Trim(url));
 }
 
-void MainWindow::DeleteSelectedEntry() {
+const ProgramListItem* MainWindow::SelectedProgramOrNotice() {
     const ProgramListItem* selected = SelectedProgram();
-    if (!selected) {
-        Ask(NothingSelectedMessage());
-        return;
-    }
+    if (!selected) Ask(NothingSelectedMessage());
+    return selected;
+}
+
+void MainWindow::DeleteSelectedEntry() {
+    const ProgramListItem* selected = SelectedProgramOrNotice();
+    if (!selected) return;
     const ProgramRecord program = selected->Record;
     // The list is read again whether or not the entry went, but not when the user said No.
     if (RemoveProgramEntry(session_, program, ProgramBackupStore()) != EntryRemovalOutcome::Declined)
@@ -375,10 +378,12 @@ void MainWindow::RunProgramCommand(ProgramCommand command) {
             what = record.InstallLocation;
             done = OpenFolder(record.InstallLocation);
             break;
-        case ProgramCommand::OpenRegistryKey:
-            what = RegistryEditorKeyText(record.KeyRoot, KeyPathInEditor(record.KeyRoot, record.KeyPath, record.KeyView));
-            done = ShowInRegistryEditor(record.KeyRoot, KeyPathInEditor(record.KeyRoot, record.KeyPath, record.KeyView));
+        case ProgramCommand::OpenRegistryKey: {
+            const std::string keyPath = KeyPathInEditor(record.KeyRoot, record.KeyPath, record.KeyView);
+            what = RegistryEditorKeyText(record.KeyRoot, keyPath);
+            done = ShowInRegistryEditor(record.KeyRoot, keyPath);
             break;
+        }
         case ProgramCommand::CopyUninstallCommand:
             what = "The clipboard";
             done = CopyTextToClipboard(Handle(), record.UninstallString);
@@ -387,11 +392,7 @@ void MainWindow::RunProgramCommand(ProgramCommand command) {
             ShellOpen(WebSearchAddress(record.DisplayName));
             return;
     }
-    if (!done) {
-        const DWORD error = GetLastError();
-        ShowTaskMessage(Handle(), "Could Not Open", "\"" + what + "\" could not be opened.", SystemErrorText(error),
-                        tmButtonOK, tmIconWarning);
-    }
+    if (!done) TellNotOpened(Handle(), what, GetLastError());
 }
 
 // An update keeps to the entry it updates: the two are compared as their entry is, and within

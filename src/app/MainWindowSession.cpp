@@ -14,11 +14,8 @@
 namespace quelmar {
 
 void MainWindow::UninstallSelected() {
-    const ProgramListItem* selected = SelectedProgram();
-    if (!selected) {
-        Ask(NothingSelectedMessage());
-        return;
-    }
+    const ProgramListItem* selected = SelectedProgramOrNotice();
+    if (!selected) return;
     // A copy: the list is read again while the uninstall runs.
     const ProgramRecord program = selected->Record;
     RunUninstall(session_, program, {ProgramBackupStore(), IgnoreFilePath()});

@@ -4,30 +4,28 @@
 
 #include <cstring>
 
+#include "app/TaskMessage.h"
 #include "base/AsciiText.h"
 #include "base/PathText.h"
 #include "win/FileAttributes.h"
 #include "win/RegKey.h"
 #include "win/RootKeys.h"
 #include "win/WideText.h"
+#include "win/WinError.h"
 
 namespace quelmar {
 
-namespace {
-
-bool Launch(const std::string& program, const std::string& parameters) {
+bool OpenWithShell(const std::string& file, const std::string& parameters) {
     SHELLEXECUTEINFOW info{};
     info.cbSize = sizeof info;
-    info.fMask = SEE_MASK_FLAG_NO_UI;
-    const std::wstring file = ToWide(program), arguments = ToWide(parameters);
+    info.fMask = SEE_MASK_FLAG_NO_UI;   // a failure is told by the caller, once
+    const std::wstring wideFile = ToWide(file), arguments = ToWide(parameters);
     info.lpVerb = L"open";
-    info.lpFile = file.c_str();
+    info.lpFile = wideFile.c_str();
     info.lpParameters = arguments.empty() ? nullptr : arguments.c_str();
     info.nShow = SW_SHOWNORMAL;
     return ShellExecuteExW(&info) != FALSE;
 }
-
-}  // namespace
 
 bool ShowInExplorer(const std::string& path) {
     // Paths hold no quotes, so the quoted path is one argument whatever else it holds.
@@ -35,9 +33,9 @@ bool ShowInExplorer(const std::string& path) {
         SetLastError(ERROR_INVALID_NAME);
         return false;
     }
-    if (IsExistingFile(path) || IsExistingFolder(path)) return Launch("explorer.exe", "/select,\"" + path + "\"");
+    if (IsExistingFile(path) || IsExistingFolder(path)) return OpenWithShell("explorer.exe", "/select,\"" + path + "\"");
     const std::string parent = ExcludeTrailingBackslash(ExtractFilePath(ExcludeTrailingBackslash(path)));
-    if (!parent.empty() && IsExistingFolder(parent)) return Launch("explorer.exe", "\"" + parent + "\"");
+    if (!parent.empty() && IsExistingFolder(parent)) return OpenWithShell("explorer.exe", "\"" + parent + "\"");
     SetLastError(ERROR_PATH_NOT_FOUND);
     return false;
 }
@@ -47,7 +45,7 @@ bool OpenFolder(const std::string& folder) {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return false;
     }
-    return Launch("explorer.exe", "\"" + folder + "\"");
+    return OpenWithShell("explorer.exe", "\"" + folder + "\"");
 }
 
 std::string KeyPathInEditor(HKEY root, const std::string& keyPath, REGSAM view) {
@@ -74,7 +72,7 @@ bool ShowInRegistryEditor(HKEY root, const std::string& keyPath) {
         SetLastError(DWORD(written));
         return false;
     }
-    return Launch("regedit.exe", "");
+    return OpenWithShell("regedit.exe", "");
 }
 
 bool CopyTextToClipboard(HWND owner, const std::string& text) {
@@ -93,6 +91,11 @@ bool CopyTextToClipboard(HWND owner, const std::string& text) {
     CloseClipboard();
     if (!set) GlobalFree(memory);   // the clipboard owns it only when it took it
     return set;
+}
+
+void TellNotOpened(HWND owner, const std::string& what, DWORD error, const char* done) {
+    ShowTaskMessage(owner, "Could Not Open", "\"" + what + "\" could not be " + done + ".", SystemErrorText(error),
+                    tmButtonOK, tmIconWarning);
 }
 
 std::string WebSearchAddress(const std::string& words) {

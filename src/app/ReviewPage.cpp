@@ -138,11 +138,7 @@ bool ReviewPage::OpenSelectedLocation() {
     const bool registry = finding.Kind == FindingKind::RegistryKey || finding.Kind == FindingKind::RegistryValue;
     const bool opened = registry ? ShowInRegistryEditor(finding.Registry.Root, finding.Registry.KeyPath)
                                  : ShowInExplorer(finding.Text);
-    if (!opened) {
-        const DWORD error = GetLastError();
-        ShowTaskMessage(GetAncestor(Handle(), GA_ROOT), "Could Not Open", "\"" + finding.Text + "\" could not be shown.",
-                        SystemErrorText(error), tmButtonOK, tmIconWarning);
-    }
+    if (!opened) TellNotOpened(GetAncestor(Handle(), GA_ROOT), finding.Text, GetLastError(), "shown");
     return opened;
 }
 
@@ -165,20 +161,9 @@ bool ReviewPage::Run(ReviewList& findings) {
     ShowWindow(Handle(), SW_SHOW);
     BringWindowToTop(Handle());
     SetFocus(list_);
+    const auto pageKeys = [this](MSG& msg) { return HandleKey(msg); };
     while (decision_ == Decision::Pending) {
-        MSG msg;
-        bool quitting = false;
-        while (decision_ == Decision::Pending && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) {
-                PostQuitMessage(int(msg.wParam));
-                quitting = true;
-                break;
-            }
-            if (HandleKey(msg)) continue;
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        if (quitting) {
+        if (!ProcessMessages(pageKeys)) {
             decision_ = Decision::Cancel;   // quitting: nothing is removed
             break;
         }

@@ -1,6 +1,7 @@
 #include "app/SplashWindow.h"
 
 #include "app/SplashAlpha.h"
+#include "win/ImageBitmap.h"
 #include "win/ImageDecoder.h"
 
 namespace quelmar {
@@ -9,20 +10,6 @@ namespace {
 
 constexpr UINT_PTR kTimerSplash = 1;
 const WindowClass kSplashClass{"SplashWindow"};
-
-// The picture in a 32-bit top-down DIB section, as layered windows take it.
-BitmapHandle MakeBitmap(const Bgra32Image& image, HDC dc) {
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = image.Width;
-    bi.bmiHeader.biHeight = -image.Height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (bitmap && bits) memcpy(bits, image.Pixels.data(), image.Pixels.size());
-    return BitmapHandle(bitmap);
-}
 
 }  // namespace
 
@@ -53,7 +40,7 @@ void SplashWindow::ShowSplash() {
     PremultiplyAlpha(image);
     SetWindowLongPtrA(hwnd, GWL_EXSTYLE, GetWindowLongPtrA(hwnd, GWL_EXSTYLE) | WS_EX_LAYERED);
     pictureDc_ = std::make_unique<MemoryDC>(WindowDC().Get());
-    picture_ = MakeBitmap(image, pictureDc_->Get());
+    picture_ = BitmapOfImage(image);
     if (!picture_) return;
     pictureInDc_ = std::make_unique<SelectedObject>(pictureDc_->Get(), picture_.Get());
     size_ = {image.Width, image.Height};

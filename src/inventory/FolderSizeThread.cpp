@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "win/FileAttributes.h"
 #include "win/WideText.h"
 
 namespace quelmar {
@@ -28,14 +27,9 @@ uint64_t MeasureWide(const std::wstring& folder, const std::atomic<bool>& stop) 
     return total;
 }
 
-}  // namespace
-
-uint64_t MeasureFolder(const std::string& folder, const std::atomic<bool>& stop) {
-    std::wstring wide = ToWide(folder);
-    while (!wide.empty() && (wide.back() == L'\\' || wide.back() == L'/')) wide.pop_back();
-    return wide.empty() ? 0 : MeasureWide(wide, stop);
-}
-
+// Whether an install folder is worth measuring: an existing folder at least two levels below a
+// drive's root, as "C:\Program Files\Maker"; a drive or a top folder that an installer wrote by
+// mistake would count the whole disk.
 bool IsMeasurableInstallFolder(const std::string& folder) {
     // "C:\A\B": a drive, then at least two names.
     if (folder.size() < 3 || folder[1] != ':' || (folder[2] != '\\' && folder[2] != '/')) return false;
@@ -46,7 +40,19 @@ bool IsMeasurableInstallFolder(const std::string& folder) {
         if (!separator && !inName) ++names;
         inName = !separator;
     }
-    return names >= 2 && IsExistingFolder(folder) && !IsLink(folder);
+    if (names < 2) return false;
+    // A folder, and not a link to one: what a link holds is counted where it lies.
+    const DWORD attributes = GetFileAttributesA(folder.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+           !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+}  // namespace
+
+uint64_t MeasureFolder(const std::string& folder, const std::atomic<bool>& stop) {
+    std::wstring wide = ToWide(folder);
+    while (!wide.empty() && (wide.back() == L'\\' || wide.back() == L'/')) wide.pop_back();
+    return wide.empty() ? 0 : MeasureWide(wide, stop);
 }
 
 FolderSizeThread::FolderSizeThread(HWND window, UINT message, std::vector<FolderToMeasure> folders)
@@ -68,6 +74,7 @@ void FolderSizeThread::Execute() {
     SetThreadPriority(GetCurrentThread(), THREAD_MODE_BACKGROUND_BEGIN);
     for (const FolderToMeasure& folder : folders_) {
         if (stop_ || Terminated()) return;
+        if (!IsMeasurableInstallFolder(folder.Folder)) continue;
         const uint64_t bytes = MeasureFolder(folder.Folder, stop_);
         if (stop_ || Terminated()) return;
         {

@@ -29,14 +29,10 @@ struct MeasuredFolder {
 // when `stop` becomes true.
 uint64_t MeasureFolder(const std::string& folder, const std::atomic<bool>& stop);
 
-// Whether an install folder is worth measuring: an existing folder at least two levels below a
-// drive's root, as "C:\Program Files\Maker"; a drive or a top folder that an installer wrote by
-// mistake would count the whole disk.
-bool IsMeasurableInstallFolder(const std::string& folder);
-
 class FolderSizeThread final : public WorkerThread {
 public:
-    // Posts `message` to `window` after each folder; Start() begins.
+    // Posts `message` to `window` after each folder measured; folders not worth measuring
+    // (a drive or a top folder an installer wrote by mistake) are passed over. Start() begins.
     FolderSizeThread(HWND window, UINT message, std::vector<FolderToMeasure> folders);
     ~FolderSizeThread() override;
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/Bgra32Image.h"
+#include "win/ImageBitmap.h"
 #include "win/ResourceOwners.h"
 
 namespace quelmar {
@@ -39,13 +40,8 @@ BITMAPV5HEADER Bgra32Layout(int width, int height) {
 }
 
 HICON IconOfPixels(const Bgra32Image& image) {
-    const BITMAPV5HEADER header = Bgra32Layout(image.Width, image.Height);
-    void* bits = nullptr;
-    const WindowDC dc;
-    const BitmapHandle colour(CreateDIBSection(dc.Get(), reinterpret_cast<const BITMAPINFO*>(&header), DIB_RGB_COLORS,
-                                               &bits, nullptr, 0));
-    if (!colour || !bits) return nullptr;
-    std::copy(image.Pixels.begin(), image.Pixels.end(), static_cast<uint8_t*>(bits));
+    const BitmapHandle colour = BitmapOfImage(image);
+    if (!colour) return nullptr;
     // The alpha channel decides; the mask only has to be there.
     const BitmapHandle mask(CreateBitmap(image.Width, image.Height, 1, 1, nullptr));
     ICONINFO info{TRUE, 0, 0, mask.Get(), colour.Get()};

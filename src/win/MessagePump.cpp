@@ -2,13 +2,14 @@
 
 namespace quelmar {
 
-bool ProcessMessages() {
+bool ProcessMessages(const std::function<bool(MSG&)>& handledFirst) {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
             PostQuitMessage(int(msg.wParam));
             return false;
         }
+        if (handledFirst && handledFirst(msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }

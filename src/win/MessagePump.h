@@ -2,6 +2,8 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
+
 namespace quelmar {
 
 // How a wait of the main thread ended: what it waited for happened, Cancel was pressed, or the
@@ -12,8 +14,10 @@ enum class WaitEnd { Done, Cancelled, Quitting };
 bool QuitPending();
 
 // Dispatches every pending message of this thread, like a message loop pass that never blocks.
-// Returns false when WM_QUIT was seen (it is posted again for the real loop).
-bool ProcessMessages();
+// Returns false when WM_QUIT was seen (it is posted again for the real loop). `handledFirst`, when
+// given, sees each message before it is dispatched and keeps it when it returns true (a page's
+// own keys).
+bool ProcessMessages(const std::function<bool(MSG&)>& handledFirst = {});
 
 // Waits until `handle` is signalled or `timeoutMs` has passed, dispatching messages (sent and
 // posted) as they arrive, without spinning. Returns true when the handle was signalled. Once
