@@ -165,7 +165,7 @@ LRESULT MainWindow::HandleNotify(NMHDR* h) {
     if (h->hwndFrom != UninstallList) return 0;
     switch (h->code) {
         case LVN_ITEMCHANGED:
-            ProgramSelectionChanged();
+            ProgramSelectionChanged(*reinterpret_cast<const NMLISTVIEW*>(h));
             return 0;
         case LVN_GETDISPINFOA: {
             auto* info = reinterpret_cast<NMLVDISPINFOA*>(h);

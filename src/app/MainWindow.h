@@ -72,6 +72,9 @@ struct ProgramListItem {
     std::wstring FilterName, FilterPublisher;
     // The display name as the sort compares it (a list is sorted at every rebuild).
     std::wstring SortName;
+    // Its check box: checked programs are uninstalled together. Kept through the filter and a
+    // rebuild.
+    bool Checked = false;
 };
 
 // The window's controls, by their names.
@@ -177,7 +180,9 @@ public:
     void BackupRegistry();
     void RestoreRegistry();
     void CancelUninstall();
-    void ProgramSelectionChanged();
+    void ProgramSelectionChanged(const NMLISTVIEW& change);
+    std::vector<ProgramRecord> CheckedPrograms() const;
+    std::vector<ProgramRecord> ProgramsToUninstall() const;
     void SortProgramsBy(int column);
     void OpenSupportLink();
     void OnRegMonitorChange();
@@ -218,6 +223,7 @@ public:
     void SetCancelVisible(bool visible) override;   // imgCancel
     bool Review(ReviewList& findings) override;
     void ShowReport(const UninstallReport& report) override;   // the finish page
+    void ShowReports(const std::vector<UninstallReport>& reports) override;
     void FinishOperation(UninstallPage page) override;
 
 protected:

@@ -74,7 +74,7 @@ struct Column {
 HWND ReportList(HWND parent, int x, int y, int w, int h, DWORD extraStyle, DWORD exStyle,
                 std::initializer_list<Column> columns) {
     HWND list = Control(parent, WC_LISTVIEWA, "",
-                        WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | extraStyle, x, y, w,
+                        WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | extraStyle, x, y, w,
                         h, WS_EX_CLIENTEDGE);
     ListView_SetExtendedListViewStyle(list, exStyle | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
     int i = 0;
@@ -236,7 +236,7 @@ void MainWindow::CreateScanPage(HWND p) {
     AddHint(editFilter, "Shows the programs whose name or publisher contains the text. Esc empties the box.");
     // The list shares the window's image list, which the window owns and empties on each rebuild.
     UninstallList = ReportList(p, 10, kListTop, W - 20, H - kDetailsHeight - kLegendHeight - 18 - kListTop,
-                               LVS_SHAREIMAGELISTS, LVS_EX_GRIDLINES | LVS_EX_SUBITEMIMAGES,
+                               LVS_SHAREIMAGELISTS, LVS_EX_GRIDLINES | LVS_EX_SUBITEMIMAGES | LVS_EX_CHECKBOXES,
                                {{kProgramColumns[0], 160}, {kProgramColumns[1], 115}, {kProgramColumns[2], 60},
                                 {kProgramColumns[3], 70}, {kProgramColumns[4], 80}, {kProgramColumns[5], 135}});
     // Sizes line up on their units, as in Explorer.
@@ -297,7 +297,7 @@ void MainWindow::CreateScanPage(HWND p) {
 void MainWindow::CreateBackupsPage(HWND p) {
     const auto [W, H] = ClientSize(p);
     Title(p, "Available Backups", 10, 8, W - 20, 26);
-    Backups = ReportList(p, 10, 40, W - 20, H - 95, 0, 0, {{"Backed Up Programs", 380}, {"Backup Date", 200}});
+    Backups = ReportList(p, 10, 40, W - 20, H - 95, LVS_SINGLESEL, 0, {{"Backed Up Programs", 380}, {"Backup Date", 200}});
     // Made from left to right, which is the order the Tab key follows.
     btnDeleteBackup = AddPictureButton(p, "Delete", W - 268, H - 40, kActionButton);
     btnRestoreBackup = AddPictureButton(p, "Restore", W - 134, H - 40, kActionButton);
@@ -380,7 +380,7 @@ void MainWindow::CreateSuccessPage(HWND p) {
     lblDetails = Label(p, "Details", 20, 116, W - 40, 20);
     // The item takes what the other columns leave of the list's width (less a scroll bar).
     const int itemWidth = W - 40 - 80 - 95 - 170 - 24;
-    ReportItems = ReportList(p, 20, 138, W - 40, H - 150, 0, LVS_EX_FULLROWSELECT,
+    ReportItems = ReportList(p, 20, 138, W - 40, H - 150, LVS_SINGLESEL, LVS_EX_FULLROWSELECT,
                              {{kReportColumns[0], 80}, {kReportColumns[1], 95}, {kReportColumns[2], itemWidth > 120 ? itemWidth : 120},
                               {kReportColumns[3], 170}});
 }

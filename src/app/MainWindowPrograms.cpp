@@ -24,6 +24,7 @@
 #include "inventory/ProgramFilter.h"
 #include "inventory/ProgramIcon.h"
 #include "inventory/ProgramStatus.h"
+#include "inventory/OtherListedPrograms.h"
 #include "inventory/UninstallKey.h"
 #include "win/Controls.h"
 #include "win/FileAttributes.h"
@@ -154,6 +155,7 @@ void MainWindow::BuildProgramList() {
     building_ = true;
     do {
         rebuildPending_ = false;
+        const std::vector<ProgramRecord> checked = CheckedPrograms();
         ClearProgramRows();
         ShowProgramDetails(nullptr);
         ImageList_RemoveAll(programImages_.Get());
@@ -183,6 +185,7 @@ void MainWindow::BuildProgramList() {
             item->FilterName = FoldForFilter(item->Record.DisplayName);
             item->SortName = ToWide(item->Record.DisplayName);
             item->FilterPublisher = FoldForFilter(Shown(item->Record.Publisher));
+            for (const ProgramRecord& c : checked) item->Checked = item->Checked || SameEntry(c, item->Record);
             programItems_.push_back(std::move(item));
         }
         LinkUpdatesToParents();
@@ -253,6 +256,8 @@ void MainWindow::ShowProgramRows() {
     for (const auto& item : programItems_) {
         if (item->Hidden && !showHidden) continue;
         if (!MatchesFilter(filter, item->FilterName, item->FilterPublisher)) continue;
+        // Inserting a row with a check box reports its box as unchecked.
+        const bool checked = item->Checked;
         LVITEMA lv{};
         lv.mask = LVIF_TEXT | LVIF_PARAM | LVIF_IMAGE | LVIF_INDENT;
         lv.iItem = ListView_GetItemCount(UninstallList);
@@ -263,6 +268,8 @@ void MainWindow::ShowProgramRows() {
         lv.iIndent = item->Parent ? 1 : 0;
         const int index = ListView_InsertItem(UninstallList, &lv);
         if (index < 0) continue;
+        item->Checked = checked;
+        ListView_SetCheckState(UninstallList, index, checked);
         SetSubItem(UninstallList, index, kPublisherColumn, Shown(item->Record.Publisher));
         SetSubItem(UninstallList, index, kVersionColumn, Shown(item->Record.DisplayVersion));
         SetSubItem(UninstallList, index, kSizeColumn, SizeCell(*item));
@@ -320,7 +327,33 @@ const ProgramListItem* MainWindow::SelectedProgram() const {
     return ProgramAt(ListView_GetNextItem(UninstallList, -1, LVNI_SELECTED));
 }
 
-void MainWindow::ProgramSelectionChanged() { ShowProgramDetails(SelectedProgram()); }
+void MainWindow::ProgramSelectionChanged(const NMLISTVIEW& change) {
+    if ((change.uChanged & LVIF_STATE) && ((change.uNewState ^ change.uOldState) & LVIS_STATEIMAGEMASK)) {
+        if (auto* item = const_cast<ProgramListItem*>(ProgramAt(change.iItem)))
+            item->Checked = ListView_GetCheckState(UninstallList, change.iItem) != 0;
+    }
+    ShowProgramDetails(SelectedProgram());
+}
+
+std::vector<ProgramRecord> MainWindow::CheckedPrograms() const {
+    std::vector<ProgramRecord> programs;
+    for (const auto& item : programItems_)
+        if (item->Checked) programs.push_back(item->Record);
+    return programs;
+}
+
+// The checked rows the list shows, else the selected rows, in the list's order.
+std::vector<ProgramRecord> MainWindow::ProgramsToUninstall() const {
+    std::vector<ProgramRecord> checked, selected;
+    const int rows = ListView_GetItemCount(UninstallList);
+    for (int row = 0; row < rows; ++row) {
+        const ProgramListItem* item = ProgramAt(row);
+        if (!item) continue;
+        if (item->Checked) checked.push_back(item->Record);
+        if (ListView_GetItemState(UninstallList, row, LVIS_SELECTED)) selected.push_back(item->Record);
+    }
+    return checked.empty() ? selected : checked;
+}
 
 void MainWindow::SetUrlLook(bool link) {
     urlLinkLook_ = link;
@@ -350,12 +383,14 @@ void MainWindow::DeleteSelectedEntry() {
 }
 
 std::vector<MenuItem> MainWindow::ProgramMenu() const {
-    const ProgramListItem* item = SelectedProgram();
+    // The other commands are about one program.
+    const bool several = ListView_GetSelectedCount(UninstallList) > 1;
+    const ProgramListItem* item = several ? nullptr : SelectedProgram();
     const bool selected = item != nullptr;
     const bool folder = selected && IsExistingFolder(item->Record.InstallLocation);
     const bool command = selected && !IsBlank(item->Record.UninstallString);
     return {
-        {int(ProgramCommand::Uninstall), "&Uninstall", selected, true},
+        {int(ProgramCommand::Uninstall), "&Uninstall", selected || several, true},
         {int(ProgramCommand::DeleteEntry), "&Delete entry", selected},
         {},
         {int(ProgramCommand::OpenInstallFolder), "Open install &folder", folder},

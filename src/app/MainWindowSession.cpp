@@ -7,6 +7,7 @@
 #include "app/ReportListView.h"
 #include "app/ReviewPage.h"
 #include "app/TaskMessage.h"
+#include "engine/BulkUninstall.h"
 #include "engine/UninstallSequence.h"
 #include "engine/UserMessages.h"
 #include "win/Controls.h"
@@ -14,11 +15,14 @@
 namespace quelmar {
 
 void MainWindow::UninstallSelected() {
-    const ProgramListItem* selected = SelectedProgramOrNotice();
-    if (!selected) return;
-    // A copy: the list is read again while the uninstall runs.
-    const ProgramRecord program = selected->Record;
-    RunUninstall(session_, program, {ProgramBackupStore(), IgnoreFilePath()});
+    // Copies: the list is read again while the uninstall runs.
+    const std::vector<ProgramRecord> programs = ProgramsToUninstall();
+    if (programs.empty()) {
+        Ask(NothingSelectedMessage());
+        return;
+    }
+    if (programs.size() == 1) RunUninstall(session_, programs.front(), {ProgramBackupStore(), IgnoreFilePath()});
+    else RunBulkUninstall(session_, programs, {ProgramBackupStore(), IgnoreFilePath()});
     ClosePendingWindow();
 }
 
@@ -93,10 +97,12 @@ bool MainWindow::Review(ReviewList& findings) {
     return reviewPage_->Run(findings);
 }
 
-void MainWindow::ShowReport(const UninstallReport& report) {
-    SetWindowTextString(lblFinishTitle, ReportTitle(report));
-    SetWindowTextString(lblInfo, ReportInfoText(report));
-    FillReportList(ReportItems, report);
+void MainWindow::ShowReport(const UninstallReport& report) { ShowReports({report}); }
+
+void MainWindow::ShowReports(const std::vector<UninstallReport>& reports) {
+    SetWindowTextString(lblFinishTitle, ReportsTitle(reports));
+    SetWindowTextString(lblInfo, ReportsInfoText(reports));
+    FillReportList(ReportItems, reports);
 }
 
 void MainWindow::FinishOperation(UninstallPage page) {

@@ -31,32 +31,74 @@ void SetText(HWND list, int row, int column, const std::string& text) {
     SendMessageW(list, LVM_SETITEMTEXTW, WPARAM(row), LPARAM(&item));
 }
 
-}  // namespace
+// A row at the end of the list with its four cells.
+void AddRow(HWND list, const std::string& result, const std::string& kind, const std::string& text,
+            const std::string& why) {
+    std::wstring first = ToWide(result);
+    LVITEMW item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = int(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    item.pszText = first.data();
+    const int row = int(SendMessageW(list, LVM_INSERTITEMW, 0, LPARAM(&item)));
+    if (row < 0) return;
+    SetText(list, row, 1, kind);
+    SetText(list, row, 2, text);
+    SetText(list, row, 3, why);
+}
 
-void FillReportList(HWND list, const UninstallReport& report) {
+void AddReportRows(HWND list, const UninstallReport& report) {
     std::vector<const ReportItem*> rows;
     for (const ReportItem& item : report.Items) rows.push_back(&item);
     std::stable_sort(rows.begin(), rows.end(),
                      [](const ReportItem* a, const ReportItem* b) { return Rank(a->Result) < Rank(b->Result); });
+    for (const ReportItem* item : rows)
+        AddRow(list, ItemResultText(*item), item->Kind, item->Text,
+               !item->Reason.empty()     ? item->Reason
+               : !item->Evidence.empty() ? "found by \"" + item->Evidence + "\""
+                                         : std::string());
+}
+
+// One program of several: "Uninstall Complete (12 removed)", or why it was not uninstalled.
+std::string ProgramSummary(const UninstallReport& report) {
+    if (!report.Note.empty()) return report.Note;
+    return ReportTitle(report) + " (" + CountsText(report.Counts()) + ")";
+}
+
+bool Uninstalled(const UninstallReport& report) { return report.Note.empty() && !report.AnyProblem(); }
+
+}  // namespace
+
+void FillReportList(HWND list, const std::vector<UninstallReport>& reports) {
     SendMessageW(list, WM_SETREDRAW, FALSE, 0);
     SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
-    for (const ReportItem* item : rows) {
-        std::wstring result = ToWide(ItemResultText(*item));
-        LVITEMW first{};
-        first.mask = LVIF_TEXT;
-        first.iItem = int(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-        first.pszText = result.data();
-        const int row = int(SendMessageW(list, LVM_INSERTITEMW, 0, LPARAM(&first)));
-        if (row < 0) continue;
-        SetText(list, row, 1, item->Kind);
-        SetText(list, row, 2, item->Text);
-        SetText(list, row, 3, !item->Reason.empty()     ? item->Reason
-                              : !item->Evidence.empty() ? "found by \"" + item->Evidence + "\""
-                                                        : std::string());
+    for (const UninstallReport& report : reports) {
+        if (reports.size() > 1) AddRow(list, "Program", "", report.Program, ProgramSummary(report));
+        AddReportRows(list, report);
     }
     SendMessageW(list, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list, nullptr, TRUE);
 }
+
+std::string ReportsTitle(const std::vector<UninstallReport>& reports) {
+    if (reports.size() == 1) return ReportTitle(reports.front());
+    for (const UninstallReport& report : reports)
+        if (!Uninstalled(report)) return "Uninstall Incomplete";
+    return "Uninstall Complete";
+}
+
+std::string ReportsInfoText(const std::vector<UninstallReport>& reports) {
+    if (reports.size() == 1) return ReportInfoText(reports.front());
+    size_t uninstalled = 0;
+    std::string others;
+    for (const UninstallReport& report : reports) {
+        if (Uninstalled(report)) ++uninstalled;
+        else others += (others.empty() ? "" : ", ") + ("\"" + report.Program + "\"");
+    }
+    std::string text = std::to_string(uninstalled) + " of " + std::to_string(reports.size()) + " programs uninstalled.";
+    if (!others.empty()) text += " Not uninstalled or incomplete: " + others + " (see below).";
+    return text + " Each program has its own backup on the Backups page, which puts it back alone.";
+}
+
 
 std::string ReportInfoText(const UninstallReport& report) {
     std::string text = report.UninstallerOutcome == "launched"

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "app/MainWindowColors.h"
 #include "app/OpenLocation.h"
 #include "app/TaskMessage.h"
@@ -19,7 +21,8 @@ namespace {
 
 constexpr int kButtonWidth = 110, kButtonHeight = 28, kMargin = 10;
 
-enum ReviewColumn { kKindColumn, kPathColumn, kSizeColumn, kTermColumn, kEvidenceColumn };
+enum ReviewColumn { kKindColumn, kPathColumn, kSizeColumn, kTermColumn, kEvidenceColumn, kProgramColumn };
+constexpr int kColumnCount = kProgramColumn + 1;
 
 HWND PushButton(HWND parent, const char* caption) {
     HWND b = CreateControl(parent, "BUTTON", caption, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0);
@@ -75,6 +78,8 @@ HWND ReviewPage::Create(HWND parent, int x, int y, int width, int height, UINT d
     AddColumn(list_, kSizeColumn, "Size", Px(72), LVCFMT_RIGHT);
     AddColumn(list_, kTermColumn, "Found by", Px(75));
     AddColumn(list_, kEvidenceColumn, "Evidence", Px(185));
+    // Shown, first, only when several programs are reviewed together.
+    AddColumn(list_, kProgramColumn, "Program", 0);
     // Made in the order the Tab key follows.
     selectAll_ = PushButton(Handle(), "Select all");
     selectNone_ = PushButton(Handle(), "Select none");
@@ -103,6 +108,12 @@ void ReviewPage::Layout(int width, int height) {
 void ReviewPage::Fill(const ReviewList& findings) {
     SendMessageA(list_, WM_SETREDRAW, FALSE, 0);
     ListView_DeleteAllItems(list_);
+    const bool severalPrograms =
+        std::any_of(findings.Items.begin(), findings.Items.end(), [](const ReviewItem& f) { return !f.Program.empty(); });
+    ListView_SetColumnWidth(list_, kProgramColumn, severalPrograms ? Px(130) : 0);
+    int order[kColumnCount] = {kKindColumn, kPathColumn, kSizeColumn, kTermColumn, kEvidenceColumn, kProgramColumn};
+    if (severalPrograms) std::rotate(order, order + kProgramColumn, order + kColumnCount);
+    ListView_SetColumnOrderArray(list_, kColumnCount, order);
     for (size_t i = 0; i < findings.Items.size(); ++i) {
         const ReviewItem& finding = findings.Items[i];
         const std::string kind = KindText(finding);
@@ -116,6 +127,7 @@ void ReviewPage::Fill(const ReviewList& findings) {
         SetCell(list_, row, kSizeColumn, FindingSize(finding));
         SetCell(list_, row, kTermColumn, finding.Term);
         SetCell(list_, row, kEvidenceColumn, EvidenceText(finding));
+        SetCell(list_, row, kProgramColumn, finding.Program);
         ListView_SetCheckState(list_, row, finding.Checked);
     }
     if (!findings.Items.empty()) ListView_SetItemState(list_, 0, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);

@@ -125,14 +125,15 @@ ReviewList BuildReviewList(const UninstallSession& session, const UserDocumentFi
     return list;
 }
 
-void KeepCheckedFindings(const ReviewList& list, UninstallSession& session) {
+void KeepCheckedFindings(const ReviewList& list, UninstallSession& session, const std::function<bool(size_t row)>& belongs) {
     session.FoundFiles.Clear();
     session.FoundFolders.Clear();
     session.FoundShortcuts.Clear();
     session.FoundRegKeys.Clear();
     session.FoundRegValues.Clear();
-    for (const ReviewItem& item : list.Items) {
-        if (!item.Checked) continue;
+    for (size_t row = 0; row < list.Items.size(); ++row) {
+        const ReviewItem& item = list.Items[row];
+        if (!item.Checked || (belongs && !belongs(row))) continue;
         switch (item.Kind) {
             case FindingKind::File: session.FoundFiles.Add(item.Text); break;
             case FindingKind::Folder: session.FoundFolders.Add(item.Text); break;

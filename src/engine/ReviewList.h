@@ -2,6 +2,7 @@
 // up: one row per finding with its kind, its path or key, the search term it was found by and
 // whether it goes. Only the checked rows are backed up, and only what is backed up is removed.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ struct ReviewItem {
     // Why it is the program's, and how sure that is; a weak finding starts unchecked.
     Confidence Level = Confidence::Owned;
     std::string Why;
+    // In a bulk uninstall, the programs it belongs to ("Acme Notes", "Acme Notes and Harbor");
+    // "" when one program is uninstalled.
+    std::string Program;
     bool Checked = true;
 };
 
@@ -43,7 +47,9 @@ std::string EvidenceText(const ReviewItem& item);
 // row gets its evidence, and a weak one starts unchecked.
 ReviewList BuildReviewList(const UninstallSession& session, const UserDocumentFindings& documents);
 
-// Makes the session's five found lists hold the checked rows, and nothing else.
-void KeepCheckedFindings(const ReviewList& list, UninstallSession& session);
+// Makes the session's five found lists hold the checked rows, and nothing else; with `belongs`, only
+// the checked rows it takes (by their index).
+void KeepCheckedFindings(const ReviewList& list, UninstallSession& session,
+                         const std::function<bool(size_t row)>& belongs = nullptr);
 
 }  // namespace quelmar

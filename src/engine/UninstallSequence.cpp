@@ -1,6 +1,5 @@
 #include "engine/UninstallSequence.h"
 
-#include <cstdio>
 #include <optional>
 #include <stdexcept>
 #include <unordered_map>
@@ -8,18 +7,17 @@
 #include "base/AsciiText.h"
 #include "base/PathText.h"
 #include "backup/BackupIndexText.h"
-#include "discovery/SharedValueFindings.h"
 #include "engine/BackupRestore.h"
+#include "engine/FindingGathering.h"
 #include "engine/FindingPruning.h"
 #include "engine/FolderUninstall.h"
 #include "engine/FindingJudge.h"
 #include "engine/FolderUninstallRules.h"
-#include "engine/ReferenceFindings.h"
-#include "engine/RegistryBackup.h"
 #include "engine/RemnantRemoval.h"
 #include "engine/ReviewList.h"
 #include "engine/SearchTerms.h"
-#include "engine/UninstallerCommand.h"
+#include "engine/OwnUninstaller.h"
+#include "engine/UninstallLog.h"
 #include "engine/UninstallerOutcome.h"
 #include "engine/UserMessages.h"
 #include "inventory/EntryInstaller.h"
@@ -31,30 +29,11 @@
 #include "win/EnvironmentText.h"
 #include "win/FileAttributes.h"
 #include "win/FunctionThread.h"
-#include "win/RegKey.h"
-#include "win/TextFile.h"
 #include "win/WinError.h"
 
 namespace quelmar {
 
 namespace {
-
-// What the user reads when a phase stops on an error: "It stopped while <this>: <reason>".
-const char* PhaseActivity(UninstallPhase phase) {
-    switch (phase) {
-        case UninstallPhase::RestorePoint: return "creating the restore point";
-        case UninstallPhase::Scans: return "searching for the program's leftovers";
-        case UninstallPhase::Libraries: return "looking for the libraries only the program uses";
-        case UninstallPhase::Review: return "showing the leftovers for review";
-        case UninstallPhase::Backup: return "backing up the leftovers";
-        case UninstallPhase::RegistryBackup: return "backing up the registry";
-        case UninstallPhase::Uninstaller: return "running the program's uninstaller";
-        case UninstallPhase::Termination: return "ending the program's processes";
-        case UninstallPhase::Removal: return "removing the leftovers";
-        case UninstallPhase::Finished: return "finishing";
-    }
-    return "uninstalling";
-}
 
 // What a dry run says as each phase begins.
 const char* DryRunPhaseText(UninstallPhase phase) {
@@ -66,42 +45,6 @@ const char* DryRunPhaseText(UninstallPhase phase) {
         default: break;
     }
     return PhaseActivity(phase);
-}
-
-// The entry's quiet command, read afresh: the record does not carry it.
-std::string QuietUninstallString(const ProgramRecord& program) {
-    RegKey key;
-    std::string quiet;
-    if (key.Open(program.KeyRoot, CleanKeyPath(program.KeyPath), KEY_READ | program.KeyView) == ERROR_SUCCESS)
-        key.ReadString("QuietUninstallString", quiet);
-    return quiet;
-}
-
-// "2026-12-15 18:03:11" for a day number; "" outside the calendar.
-std::string ReportDate(double dateTime) {
-    DateTimeParts t;
-    if (!DateTimeToParts(dateTime, t)) return "";
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second);
-    return text;
-}
-
-// Notepad of older systems shows a file with bare line feeds as one line.
-std::string WindowsLineEnds(const std::string& text) {
-    std::string out;
-    out.reserve(text.size() + text.size() / 40);
-    for (const char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
-}
-
-// "<finding>: <reason>" of a backup failure, split where the reason begins.
-ReportItem NotBackedUpItem(const std::string& failure) {
-    const size_t colon = failure.find(": ");
-    if (colon == std::string::npos) return {ItemResult::NotBackedUp, "Leftover", failure, "", ""};
-    return {ItemResult::NotBackedUp, "Leftover", failure.substr(0, colon), failure.substr(colon + 2), ""};
 }
 
 class Sequence {
@@ -266,12 +209,9 @@ private:
     std::optional<UninstallOutcome> RunUninstaller() {
         // Read afresh: a folder uninstall finds its entry only after the report began.
         const InstallerKind kind = folder_ ? InstallerOf(program_) : installer_;
-        const UninstallerLaunch launch =
-            ChooseUninstallerLaunch(ExpandEnvironmentText(QuietUninstallString(program_)),
-                                    ExpandEnvironmentText(program_.UninstallString), kind, session_.Options.QuietUninstall);
+        const OwnUninstallerRun run = RunOwnUninstaller(program_, kind, session_.Options.QuietUninstall, session_.CancelRequested);
         report_.Installer = InstallerKindText(kind);
-        report_.Command = launch.CommandLine;
-        const ProgramRun run = RunProgramAndWait(launch.CommandLine, launch.Hidden, session_.CancelRequested);
+        report_.Command = run.Command;
         uninstallerStarted_ = run.Started;
         // Cancelled or quitting: the uninstaller keeps running; whatever it leaves behind stays,
         // with its backup.
@@ -279,20 +219,16 @@ private:
             session_.CancelRequested = true;
             return UninstallOutcome::Cancelled;
         }
-        if (run.Started) report_.ExitCode = run.ExitCode;
-        const UninstallerVerdict verdict = JudgeUninstaller(kind, {run.Started, run.ExitCode, EntryExists(program_)});
-        report_.UninstallerOutcome = UninstallerVerdictId(verdict);
+        report_.ExitCode = run.ExitCode;
+        report_.UninstallerOutcome = UninstallerVerdictId(run.Verdict);
         if (Cancelled()) return UninstallOutcome::Cancelled;
         view_.SetCancelVisible(false);
-        if (verdict == UninstallerVerdict::Completed) return std::nullopt;
+        if (run.Verdict == UninstallerVerdict::Completed) return std::nullopt;
 
         // Declined: the program is as it was, and its backup would only restore what is there.
         // Unclear: the uninstaller may have removed part of it, so its backup stays.
-        const bool keepBackup = verdict == UninstallerVerdict::Unclear;
-        const std::string what =
-            run.Started ? "\"" + program_.DisplayName + "\" did not finish uninstalling (exit code " +
-                              ExitCodeText(run.ExitCode) + ")."
-                        : "The uninstaller of \"" + program_.DisplayName + "\" could not be started.";
+        const bool keepBackup = run.Verdict == UninstallerVerdict::Unclear;
+        const std::string what = NotFinishedText(program_.DisplayName, run);
         if (view_.Ask(UninstallerNotFinishedQuestion(program_.DisplayName, what, keepBackup)) == tmAnswerYes) {
             report_.RemovedAnyway = true;
             return std::nullopt;
@@ -327,23 +263,12 @@ private:
         Enter(UninstallPhase::Scans);
         session_.ScanFilesAndRegistry();
         if (Cancelled()) return UninstallOutcome::Cancelled;
-        // The program's own folder, and its own entries inside its maker's containers.
-        AddProgramsOwnPlaces(session_.Judge, session_.FoundFolders, session_.FoundRegKeys);
-        // What exists only to point at the program's own files, whatever it is named.
-        if (session_.Judge.Active && session_.Places)
-            AddReferencingFindings(session_.Judge.OwnedFolder, *session_.Places, session_.FoundRegKeys,
-                                   session_.FoundRegValues, session_.Judge.ReferenceEvidence);
-        DropSharedValuesOutsideFoundFolders(session_.FoundRegValues, session_.FoundFolders);
-        RemoveNestedFindings(session_.FoundFiles, session_.FoundFolders);
-        RemoveNestedFindings(session_.FoundRegValues, session_.FoundRegKeys);
-        DropRepeatedFindings(session_.FoundFiles, session_.FoundShortcuts, session_.FoundRegKeys, session_.FoundRegValues);
+        AddUnscannedFindings(session_, {&session_.Judge});
 
         Enter(UninstallPhase::Libraries);
         session_.AnalyseLibraries();
         if (Cancelled()) return UninstallOutcome::Cancelled;
-        ApplyIgnoreList(session_.FoundFiles, session_.FoundFolders, ReadIgnoreFile(setup_.IgnoreFile));
-        const UserDocumentFindings documents = SplitOffUserDocuments(
-            session_.FoundFiles, session_.FoundFolders, session_.FoundShortcuts, UserDocumentFolders::Current());
+        const UserDocumentFindings documents = SetAsideIgnoredAndDocuments(session_, setup_.IgnoreFile);
 
         // The rows say what each finding was found by, for the report, whether or not they are shown.
         findings_ = BuildReviewList(session_, documents);
@@ -374,24 +299,10 @@ private:
 
         if (const auto& folder = session_.Options.RegistryBackupFolder) {
             Enter(UninstallPhase::RegistryBackup);
-            BackUpRegistry(*folder);
+            session_.BackUpRegistry(*folder);
             if (Cancelled()) return UninstallOutcome::Cancelled;
         }
         return std::nullopt;
-    }
-
-    // The whole registry into a ZIP file of `folder`; a failure is shown and the uninstall goes on,
-    // as the program's own backup already holds everything that will be removed.
-    void BackUpRegistry(const std::string& folder) {
-        view_.ShowDetail("Creating registry backup...");
-        RegistryBackupResult result;
-        try {
-            RunOnWorker([&] { result = BackupWholeRegistry(folder); });
-        } catch (const RegistryBackupError& e) {
-            view_.Ask(RegistryBackupFailedMessage(e));
-            return;
-        }
-        if (!result.Failures.empty()) view_.Ask(RegistryBackupIncompleteMessage(result));
     }
 
     void DiscardUnusedBackup() {
@@ -448,10 +359,7 @@ private:
             report_.Note = notFinished_;
             report_.Items.clear();   // nothing of it was acted on
         }
-        if (!session_.Backup.Folder.empty()) {
-            // A log that cannot be written leaves the backup as good as it is.
-            WriteTextFile(session_.Backup.Folder + "\\" + kUninstallLogFileName, WindowsLineEnds(ReportLogText(report_)));
-        }
+        WriteUninstallLog(session_.Backup.Folder, report_);
         session_.Report = report_;
         if (!setup_.DryRun && phase_ >= UninstallPhase::Backup) view_.ShowReport(report_);
     }
@@ -489,6 +397,7 @@ private:
 UninstallOutcome RunUninstall(UninstallSession& session, const ProgramRecord& program,
                               const UninstallSetup& setup) {
     session.Backup = BackupResult{};
+    session.Reports.clear();
     return Sequence(session, program, setup).Run();
 }
 

@@ -3,10 +3,29 @@
 #include "discovery/ScanDLLsThread.h"
 #include "discovery/ScanFilesThread.h"
 #include "discovery/ScanRegistryThread.h"
+#include "engine/RegistryBackup.h"
 #include "engine/RemnantRemoval.h"
+#include "engine/UserMessages.h"
+#include "win/FunctionThread.h"
 #include "win/WorkerThread.h"
 
 namespace quelmar {
+
+const char* PhaseActivity(UninstallPhase phase) {
+    switch (phase) {
+        case UninstallPhase::RestorePoint: return "creating the restore point";
+        case UninstallPhase::Scans: return "searching for the program's leftovers";
+        case UninstallPhase::Libraries: return "looking for the libraries only the program uses";
+        case UninstallPhase::Review: return "showing the leftovers for review";
+        case UninstallPhase::Backup: return "backing up the leftovers";
+        case UninstallPhase::RegistryBackup: return "backing up the registry";
+        case UninstallPhase::Uninstaller: return "running the program's uninstaller";
+        case UninstallPhase::Termination: return "ending the program's processes";
+        case UninstallPhase::Removal: return "removing the leftovers";
+        case UninstallPhase::Finished: return "finishing";
+    }
+    return "uninstalling";
+}
 
 UninstallSession::UninstallSession(UninstallView& view) : view_(view) {}
 
@@ -93,8 +112,20 @@ void UninstallSession::BackUpFindings(const BackupStore& store, const std::strin
     Backup = backup.Result();
 }
 
+void UninstallSession::BackUpRegistry(const std::string& folder) {
+    view_.ShowDetail("Creating registry backup...");
+    RegistryBackupResult result;
+    try {
+        RunOnWorker([&] { result = BackupWholeRegistry(folder); });
+    } catch (const RegistryBackupError& e) {
+        view_.Ask(RegistryBackupFailedMessage(e));
+        return;
+    }
+    if (!result.Failures.empty()) view_.Ask(RegistryBackupIncompleteMessage(result));
+}
+
 RemovalProgress UninstallSession::Progress() {
-    return RemovalProgress{[this](const std::string& text) { view_.ShowStatus(text); },
+    return RemovalProgress{[this](const std::string& text) { view_.ShowStatus(StatusPrefix + text); },
                            [this](const std::string& text) { view_.ShowDetail(text); }};
 }
 

@@ -31,6 +31,9 @@ enum class UninstallPhase {
     RestorePoint, Scans, Libraries, Review, Backup, RegistryBackup, Uninstaller, Termination, Removal, Finished
 };
 
+// What the user reads when a phase stops on an error: "It stopped while <this>: <reason>".
+const char* PhaseActivity(UninstallPhase phase);
+
 class UninstallSession {
 public:
     explicit UninstallSession(UninstallView& view);
@@ -72,6 +75,11 @@ public:
     UninstallOptions Options;
     // What the last uninstall did, item by item (also written into its backup).
     UninstallReport Report;
+    // A bulk uninstall's reports, one per program in their order; empty after a single uninstall.
+    std::vector<UninstallReport> Reports;
+    // Put before the removal's status lines: in a bulk uninstall, which program they are about
+    // ("Program 2 of 5: Acme Notes — ").
+    std::string StatusPrefix;
 
     // True while an uninstall runs: the Uninstall-key monitor then leaves the program list alone.
     std::atomic<bool> Busy{false};
@@ -123,6 +131,9 @@ public:
     // Copies every finding into a new backup of `store` listed under `name` at `time` (a day
     // number); Backup then tells what it holds.
     void BackUpFindings(const BackupStore& store, const std::string& name, double time);
+    // The whole registry into a ZIP file of `folder`, on its worker; a failure is shown and the
+    // uninstall goes on, as the program's own backup already holds everything that will be removed.
+    void BackUpRegistry(const std::string& folder);
     // Ends the running instances of the executables that Backup holds, and deletes what it holds,
     // each item reported. Neither touches anything when the backup did not run to its end.
     std::vector<ReportItem> TerminateRelatedProcesses();

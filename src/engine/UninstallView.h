@@ -3,6 +3,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/ReviewList.h"
 #include "engine/UninstallReport.h"
@@ -73,6 +74,10 @@ public:
     // What the uninstall did, item by item: shown whenever its uninstaller ran or anything was
     // removed, before it finishes.
     virtual void ShowReport(const UninstallReport& report) = 0;
+    // A bulk uninstall's reports, one per program, in their order.
+    virtual void ShowReports(const std::vector<UninstallReport>& reports) {
+        for (const UninstallReport& report : reports) ShowReport(report);
+    }
     // The end of an uninstall, however it ended: the page shown and the program list read again.
     virtual void FinishOperation(UninstallPage page) = 0;
 };

@@ -19,6 +19,17 @@ UserQuestion ConfirmUninstallQuestion(const std::string& displayName) {
             tmButtonsYesNo, tmIconQuestion, QuestionId::ConfirmUninstall};
 }
 
+UserQuestion ConfirmBulkUninstallQuestion(const std::vector<std::string>& displayNames) {
+    std::string list;
+    for (const std::string& name : displayNames) list += "    " + name + "\n";
+    return {"Confirm Uninstall",
+            "Are you sure you want to uninstall these " + std::to_string(displayNames.size()) +
+                " programs from your computer?",
+            list + "\nEach program's own uninstaller runs in turn; a program whose uninstaller does not complete keeps "
+                   "its files. Each program gets its own backup on the Backups section, to restore it alone.",
+            tmButtonsYesNo, tmIconQuestion, QuestionId::ConfirmUninstall};
+}
+
 UserQuestion UninstallerLaunchedMessage(const std::string& displayName) {
     return {"Uninstaller Launched", "Uninstaller has been launched!",
             "The uninstaller for the selected program has been launched. If the \"" + displayName +

@@ -18,6 +18,8 @@ UserQuestion ConfirmUninstallQuestion(const std::string& displayName);
 UserQuestion UninstallerLaunchedMessage(const std::string& displayName);
 // An uninstall that stopped on an error: the step it stopped in (`during`, "searching for the
 // program's leftovers"), the reason, and whether anything was taken away.
+// "Confirm Uninstall" of several programs, listed one per line.
+UserQuestion ConfirmBulkUninstallQuestion(const std::vector<std::string>& displayNames);
 UserQuestion UninstallFailedMessage(const std::string& displayName, const std::string& during,
                                     const std::string& reason, bool nothingRemoved);
 // The program's own uninstaller did not complete (`what`: "\"X\" did not finish uninstalling

@@ -10,12 +10,20 @@
 
 namespace quelmar {
 
+bool SameEntry(const ProgramRecord& a, const ProgramRecord& b) {
+    return a.KeyRoot == b.KeyRoot && a.KeyView == b.KeyView && AsciiSameText(a.KeyPath, b.KeyPath);
+}
+
 OtherPrograms CollectOtherPrograms(const std::vector<ProgramRecord>& listed, const ProgramRecord& removed) {
+    return CollectOtherPrograms(listed, std::vector<ProgramRecord>{removed});
+}
+
+OtherPrograms CollectOtherPrograms(const std::vector<ProgramRecord>& listed, const std::vector<ProgramRecord>& removed) {
     OtherPrograms others;
     for (const ProgramRecord& program : listed) {
-        if (program.KeyRoot == removed.KeyRoot && program.KeyView == removed.KeyView &&
-            AsciiSameText(program.KeyPath, removed.KeyPath))
-            continue;
+        bool isRemoved = false;
+        for (const ProgramRecord& r : removed) isRemoved = isRemoved || SameEntry(program, r);
+        if (isRemoved) continue;
         // The scans read the registry in this program's own view, where an entry of the 32-bit
         // view lies below Wow6432Node.
         others.AddEntry(program.KeyRoot, PathInOwnView(program.KeyRoot, program.KeyPath, program.KeyView));

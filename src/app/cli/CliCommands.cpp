@@ -27,7 +27,9 @@ constexpr OptionDefinition kUninstallOptions[] = {
     {"--quiet", "", "Run the program's uninstaller without its windows when its installer allows it"},
     {"--remove-leftovers-anyway", "",
      "Remove the leftovers even when the program's own uninstaller did not complete or is missing"},
-    {"--json", "", "Print the report as one JSON document (UTF-8); the list goes to standard error"},
+    {"--json", "",
+     "Print the report as one JSON document (UTF-8; an array of reports for several programs); the list goes to "
+     "standard error"},
 };
 
 constexpr OptionDefinition kFolderUninstallOptions[] = {
@@ -53,12 +55,16 @@ const CliCommand kCommands[] = {
       "(its 32-bit view) or user (the current user's Uninstall key).",
       kListOptions},
      ListCommand},
-    {{"uninstall", "<name|subkey>", 1, 1, "Uninstall a listed program",
+    {{"uninstall", "<name|subkey>...", 1, kAnyNumber, "Uninstall listed programs",
       "Uninstalls the program of that display name or Uninstall subkey name, as the window does:\n"
       "restore point, search for its leftovers, backup, its own uninstaller, removal. Without\n"
       "--yes it asks on the console first. A name that fits several programs lists them and fails.\n"
       "When the program's uninstaller is cancelled, fails or cannot start, nothing is removed and\n"
-      "it exits 1, unless --remove-leftovers-anyway is given.",
+      "it exits 1, unless --remove-leftovers-anyway is given.\n"
+      "Several names uninstall the programs together: one question, one restore point, one search,\n"
+      "then each program's own uninstaller in turn, each with its own backup and report; a program\n"
+      "whose uninstaller does not complete keeps its files. Exits 5 when any program was not\n"
+      "uninstalled, 4 when Ctrl+C stopped it after the uninstaller that was running.",
       kUninstallOptions},
      UninstallCommand},
     {{"folder-uninstall", "<folder>", 1, 1, "Remove whatever is installed in a folder",

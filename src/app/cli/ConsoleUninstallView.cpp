@@ -92,8 +92,13 @@ bool ConsoleUninstallView::Confirm(const std::string& prompt) {
 }
 
 std::string ReviewListText(const ReviewList& findings) {
-    std::string text;
+    std::string text, group;
     for (const ReviewItem& item : findings.Items) {
+        // Several programs' findings come grouped by program, each group under its name.
+        if (!item.Program.empty() && item.Program != group) {
+            group = item.Program;
+            text += (text.empty() ? "" : "\n") + Utf8FromProgramText(group) + ":\n";
+        }
         std::string kind = KindText(item);
         if (kind.size() < 16) kind.resize(16, ' ');
         text += (item.Checked ? "remove  " : "kept    ") + kind + " " + Utf8FromProgramText(item.Text);

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <optional>
 #include <thread>
 
 #include "app/AppPaths.h"
@@ -15,7 +17,9 @@
 #include "base/AsciiText.h"
 #include "discovery/FindingEvidence.h"
 #include "engine/RemovalCheck.h"
+#include "engine/BulkUninstall.h"
 #include "engine/UninstallSequence.h"
+#include "inventory/OtherListedPrograms.h"
 #include "inventory/ProgramEntries.h"
 #include "win/FileAttributes.h"
 #include "win/Handle.h"
@@ -39,10 +43,10 @@ UninstallMode ModeOption(const ParsedCommand& command) {
 ExitCode ConsoleExitCode(UninstallOutcome outcome, const UninstallSession& session, const ConsoleUninstallView& view,
                          bool json, CliOutput& out);
 
-// Runs `run` with the console as the view and Ctrl+C as Cancel, and turns how it ended into the
-// exit code; with --json, `reportJson` makes the report's document.
-template <class Run, class ReportJson>
-ExitCode RunOnConsole(const ParsedCommand& command, CliOutput& out, Run run, ReportJson reportJson) {
+// Runs `run` with the console as the view and Ctrl+C as Cancel; `end` turns how it ended into the
+// exit code and, with --json, prints the report.
+template <class Run, class End>
+ExitCode RunOnConsole(const ParsedCommand& command, CliOutput& out, Run run, End end) {
     InitMainThreadCalls();
     ConsoleUninstallOptions options;
     options.Mode = ModeOption(command);
@@ -58,14 +62,14 @@ ExitCode RunOnConsole(const ParsedCommand& command, CliOutput& out, Run run, Rep
 
     ConsoleCancel cancel;
     UninstallSetup setup{ProgramBackupStore(), IgnoreFilePath()};
-    setup.DryRun = command.Has("--dry-run");
+    setup.DryRun = options.DryRun;
     // Ctrl+C signals the console's event; a watcher passes it on to the flag the steps read.
     const UniqueHandle finished(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     std::thread watcher([&] {
         const HANDLE events[] = {cancel.Event(), finished.Get()};
         if (WaitForMultipleObjects(2, events, FALSE, INFINITE) == WAIT_OBJECT_0) session.CancelRequested = true;
     });
-    UninstallOutcome outcome = UninstallOutcome::Failed;
+    auto outcome = decltype(run(session, setup)){};
     try {
         outcome = run(session, setup);
     } catch (...) {
@@ -75,11 +79,19 @@ ExitCode RunOnConsole(const ParsedCommand& command, CliOutput& out, Run run, Rep
     }
     SetEvent(finished.Get());
     watcher.join();
+    return end(outcome, session, view, options);
+}
 
-    const ExitCode code = ConsoleExitCode(outcome, session, view, options.Json, out);
-    // The report of an uninstall that began, as one document; its lines went to standard error.
-    if (options.Json && !session.Report.Date.empty() && !options.DryRun) out.Out(reportJson(session.Report));
-    return code;
+// One program's uninstall: the exit code, and with --json its report as one document (its lines
+// went to standard error).
+template <class ReportJson>
+auto SingleEnd(CliOutput& out, ReportJson reportJson) {
+    return [&out, reportJson](UninstallOutcome outcome, const UninstallSession& session,
+                              const ConsoleUninstallView& view, const ConsoleUninstallOptions& options) {
+        const ExitCode code = ConsoleExitCode(outcome, session, view, options.Json, out);
+        if (options.Json && !session.Report.Date.empty() && !options.DryRun) out.Out(reportJson(session.Report));
+        return code;
+    };
 }
 
 // How the sequence ended, as the exit code and a line on standard error.
@@ -128,6 +140,49 @@ ExitCode ConsoleExitCode(UninstallOutcome outcome, const UninstallSession& sessi
     return ExitCode::Done;
 }
 
+// Several programs: one line per program on standard error, and with --json one document with
+// each program's report. Done only when every program was uninstalled without a problem.
+ExitCode BulkUninstallCommand(const ParsedCommand& command, CliOutput& out, const std::vector<ProgramRecord>& programs) {
+    std::vector<std::optional<ListedProgram>> entries;
+    for (const ProgramRecord& p : programs)
+        entries.push_back(command.Has("--json") ? ListedProgramOf(p) : std::nullopt);
+    return RunOnConsole(
+        command, out,
+        [&](UninstallSession& session, const UninstallSetup& setup) { return RunBulkUninstall(session, programs, setup); },
+        [&](const BulkUninstallResult& result, const UninstallSession& session, const ConsoleUninstallView& view,
+            const ConsoleUninstallOptions& options) {
+            switch (result.Outcome) {
+                case UninstallOutcome::Previewed: return ExitCode::Done;
+                case UninstallOutcome::Declined: Fail(out, "declined; nothing was changed"); return ExitCode::Cancelled;
+                case UninstallOutcome::Cancelled:
+                    Fail(out, view.Declined() ? "declined at the review; nothing was removed" : "cancelled");
+                    return ExitCode::Cancelled;
+                case UninstallOutcome::Completed: break;
+                default: Fail(out, "the uninstall did not complete"); return ExitCode::Failed;
+            }
+            bool allDone = true;
+            std::string json = "[";
+            for (size_t i = 0; i < session.Reports.size(); ++i) {
+                const UninstallReport& report = session.Reports[i];
+                const bool done = result.Programs[i].Outcome == UninstallOutcome::Completed && !report.AnyProblem();
+                allDone = allDone && done;
+                std::string line = Utf8FromProgramText(report.Program) + ": ";
+                if (result.Programs[i].Outcome != UninstallOutcome::Completed) line += Utf8FromProgramText(report.Note);
+                else line += ReportTitle(report) + " (" + CountsText(report.Counts()) + ")";
+                if (!report.Backup.empty()) line += "; backup \"" + Utf8FromProgramText(report.Backup) + "\"";
+                out.Err(line + "\n");
+                if (i > 0) json += ",";
+                json += UninstallReportJson(report, i < entries.size() && entries[i] ? &*entries[i] : nullptr);
+            }
+            if (options.Json) out.Out(json + "]\n");
+            if (result.CancelledPart) {
+                Fail(out, "cancelled; the programs after the one that was running were not uninstalled");
+                return ExitCode::Cancelled;
+            }
+            return allDone ? ExitCode::Done : ExitCode::PartlyDone;
+        });
+}
+
 }  // namespace
 
 std::vector<ProgramRecord> ProgramsNamed(const std::string& name, const std::vector<ProgramRecord>& listed) {
@@ -144,25 +199,44 @@ std::vector<ProgramRecord> ProgramsNamed(const std::string& name, const std::vec
     return named;
 }
 
-ExitCode UninstallCommand(const ParsedCommand& command, CliOutput& out) {
-    const std::vector<ProgramRecord> named = ProgramsNamed(command.Operands[0], ReadProgramRecords());
+// The one listed program `name` picks; nothing, with the reason on standard error, when it picks
+// none or several.
+std::optional<ProgramRecord> OneProgramNamed(const std::string& name, const std::vector<ProgramRecord>& listed,
+                                             CliOutput& out, ExitCode& code) {
+    const std::vector<ProgramRecord> named = ProgramsNamed(name, listed);
     if (named.empty()) {
-        Fail(out, "no listed program is named \"" + command.Operands[0] + "\" (see \"" + kCliProgramName + " list\")");
-        return ExitCode::NotFound;
+        Fail(out, "no listed program is named \"" + name + "\" (see \"" + kCliProgramName + " list\")");
+        code = ExitCode::NotFound;
+        return std::nullopt;
     }
     if (named.size() > 1) {
-        Fail(out, "\"" + command.Operands[0] + "\" names " + std::to_string(named.size()) +
-                      " programs; give the subkey name of one:");
+        Fail(out, "\"" + name + "\" names " + std::to_string(named.size()) + " programs; give the subkey name of one:");
         for (const ProgramRecord& p : named) out.Err("  " + Utf8FromProgramText(p.SubKeyName) + "\n");
-        return ExitCode::Failed;
+        code = ExitCode::Failed;
+        return std::nullopt;
     }
-    const ProgramRecord& program = named.front();
+    return named.front();
+}
+
+ExitCode UninstallCommand(const ParsedCommand& command, CliOutput& out) {
+    const std::vector<ProgramRecord> listed = ReadProgramRecords();
+    std::vector<ProgramRecord> programs;
+    for (const std::string& name : command.Operands) {
+        ExitCode code = ExitCode::Failed;
+        const std::optional<ProgramRecord> program = OneProgramNamed(name, listed, out, code);
+        if (!program) return code;
+        const bool repeated = std::any_of(programs.begin(), programs.end(),
+                                          [&](const ProgramRecord& p) { return SameEntry(p, *program); });
+        if (!repeated) programs.push_back(*program);
+    }
+    if (programs.size() > 1) return BulkUninstallCommand(command, out, programs);
+    const ProgramRecord& program = programs.front();
     // Read while the entry is there: a completed uninstall takes it away.
-    const std::optional<ListedProgram> listed = command.Has("--json") ? ListedProgramOf(program) : std::nullopt;
+    const std::optional<ListedProgram> entry = command.Has("--json") ? ListedProgramOf(program) : std::nullopt;
     return RunOnConsole(
         command, out,
         [&](UninstallSession& session, const UninstallSetup& setup) { return RunUninstall(session, program, setup); },
-        [&](const UninstallReport& report) { return UninstallReportJson(report, listed ? &*listed : nullptr); });
+        SingleEnd(out, [&](const UninstallReport& report) { return UninstallReportJson(report, entry ? &*entry : nullptr); }));
 }
 
 ExitCode FolderUninstallCommand(const ParsedCommand& command, CliOutput& out) {
@@ -174,7 +248,7 @@ ExitCode FolderUninstallCommand(const ParsedCommand& command, CliOutput& out) {
     return RunOnConsole(
         command, out,
         [&](UninstallSession& session, const UninstallSetup& setup) { return RunFolderUninstall(session, folder, setup); },
-        [&](const UninstallReport& report) { return UninstallReportJson(report, nullptr); });
+        SingleEnd(out, [](const UninstallReport& report) { return UninstallReportJson(report, nullptr); }));
 }
 
 }  // namespace quelmar
