@@ -15,6 +15,7 @@
 #include "app/ReviewPage.h"
 #include "engine/BackupRestore.h"
 #include "engine/UninstallSession.h"
+#include "support/BulkDecoy.h"
 #include "support/ProgramBackups.h"
 #include "support/ListViewRows.h"
 #include "support/DialogDriver.h"
@@ -159,7 +160,9 @@ TEST(UninstallWindow, ClosingTheWindowAtEachPhaseStopsTheUninstallThenCloses) {
         EXPECT_EQ(FolderExists(program.Folder), !c.removed);
         EXPECT_EQ(KeyExists(HKEY_CURRENT_USER, "Software\\" + program.Name), !c.removed);
         EXPECT_EQ(KeyExists(HKEY_LOCAL_MACHINE, "Software\\" + program.Name), !c.removed);
-        if (c.phase == UninstallPhase::Uninstaller) EXPECT_TRUE(WaitForFileToAppear(done)) << "left to finish on its own";
+        if (c.phase == UninstallPhase::Uninstaller) {
+            EXPECT_TRUE(WaitForFileToAppear(done)) << "left to finish on its own";
+        }
         DropProgramBackup(program.DisplayName);
     }
 }
@@ -267,4 +270,61 @@ TEST(UninstallWindow, ReviewButtonsCheckEveryRowOrNoneAndCancelEndsWithNothingRe
     EXPECT_FALSE(IniFile(AppIniPath()).ReadString("Backups", program.DisplayName).has_value());
     Sleep(500);
     EXPECT_FALSE(FileExists(temp / "done.txt")) << "the uninstaller never ran";
+}
+
+// Check boxes pick the programs (a selected row without a check stays): one question, one Review
+// page with a Program column, and a finish page with a row per program.
+TEST(UninstallWindow, CheckedProgramsGoTogetherThroughOneReviewAndTheFinishPageTellsEach) {
+    TempFolder temp("bulkw");
+    BulkDecoy m(temp);
+    MainWindow form;
+    ASSERT_TRUE(form.Create("Quelmar.exe"));
+    MainWindowProbe ui(form);
+    form.Session().RestorePointRequest = [](const std::string&) { return std::string(); };
+    for (const TestProgram* p : {&m.First, &m.Second, &m.Declining}) {
+        const int row = RowOf(ui->UninstallList, p->DisplayName);
+        ASSERT_GE(row, 0);
+        ListView_SetCheckState(ui->UninstallList, row, TRUE);
+    }
+    SelectRow(ui->UninstallList, RowOf(ui->UninstallList, m.Sibling.DisplayName));
+    // The filter hides and shows the rows again: the checks stay.
+    SetWindowTextString(ui->editFilter, "zzz");
+    form.FilterChanged();
+    SetWindowTextString(ui->editFilter, "");
+    form.FilterChanged();
+    ASSERT_TRUE(ListView_GetCheckState(ui->UninstallList, RowOf(ui->UninstallList, m.Second.DisplayName)));
+
+    const HWND page = ui.Review().Handle();
+    const HWND list = ui.Review().List();
+    std::string firstDataProgram;
+    auto pageShown = [&] { return (GetWindowLongPtrA(page, GWL_STYLE) & WS_VISIBLE) != 0; };
+    std::thread user([&] {
+        for (int i = 0; i < 1200 && !(pageShown() && ListView_GetItemCount(list) > 0); ++i) Sleep(50);
+        const int row = RowOf(list, m.DataOf(m.First), 1);
+        if (row >= 0) firstDataProgram = CellText(list, row, 5);
+        SendMessageA(FindWindowExA(page, nullptr, "BUTTON", "Remove selected"), BM_CLICK, 0, 0);
+    });
+    DialogDriver driver(ClickButton(IDYES));
+    form.UninstallSelected();
+    user.join();
+    const SeenDialog& confirm = driver.Finish();
+    EXPECT_TRUE(confirm.HasText("Are you sure you want to uninstall these 3 programs from your computer?"));
+    EXPECT_EQ(firstDataProgram, m.First.DisplayName);
+
+    EXPECT_EQ(form.ActivePage(), kSuccessPage);
+    EXPECT_EQ(GetWindowTextString(ui->lblFinishTitle), "Uninstall Incomplete");
+    EXPECT_NE(GetWindowTextString(ui->lblInfo).find("2 of 3 programs uninstalled"), std::string::npos)
+        << GetWindowTextString(ui->lblInfo);
+    for (const TestProgram* p : {&m.First, &m.Second, &m.Declining}) {
+        const int row = RowOf(ui->ReportItems, p->DisplayName, 2);
+        ASSERT_GE(row, 0) << p->DisplayName;
+        EXPECT_EQ(CellText(ui->ReportItems, row, 0), "Program");
+    }
+    std::string what;
+    EXPECT_TRUE(m.First.NoLeftoverPresent(what)) << what;
+    EXPECT_TRUE(m.Second.NoLeftoverPresent(what)) << what;
+    EXPECT_TRUE(m.Declining.AllLeftoversPresent(what)) << what;
+    EXPECT_TRUE(m.Sibling.AllLeftoversPresent(what)) << "selected but not checked: " << what;
+    DropProgramBackup(m.First.DisplayName);
+    DropProgramBackup(m.Second.DisplayName);
 }

@@ -13,6 +13,7 @@
 #include "app/cli/CliOutput.h"
 #include "app/cli/UninstallCommands.h"
 #include "engine/BackupRestore.h"
+#include "support/BulkDecoy.h"
 #include "support/ProgramBackups.h"
 #include "support/CapturedRun.h"
 #include "support/TestProgram.h"
@@ -206,4 +207,37 @@ TEST(CliUninstall, ProgramsAreNamedWithOrWithoutTheVersionTheirInstallerAdded) {
         for (const ProgramRecord& p : ProgramsNamed(c.name, listed)) picked.push_back(p.SubKeyName);
         EXPECT_EQ(picked, c.picked) << c.name;
     }
+}
+
+// Several names: one run for all of them, a line per program, the progress on standard error and
+// one JSON array of the reports; the program whose uninstaller declines keeps everything, and so
+// does its maker's sibling that was not named.
+TEST(CliUninstall, SeveralNamesGoTogetherAndEachProgramIsReportedOnItsOwn) {
+    TempFolder temp("cli-bulk");
+    BulkDecoy m(temp);
+    const Ran r = Cli({"uninstall", m.First.Name, m.Second.DisplayName, m.Declining.Name, "--yes", "--no-restore-point",
+                       "--json"});
+    EXPECT_EQ(r.code, 5) << "one program was not uninstalled: " << r.err;
+    EXPECT_NE(r.err.find("Program 2 of 3: " + m.Second.DisplayName + " \xE2\x80\x94 running its uninstaller"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("\n" + m.First.DisplayName + ":\n"), std::string::npos) << "the list is grouped: " << r.err;
+    EXPECT_NE(r.err.find(m.First.DisplayName + ": Uninstall Complete"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(m.Declining.DisplayName + ": \"" + m.Declining.DisplayName + "\" did not finish uninstalling"),
+              std::string::npos)
+        << r.err;
+    ASSERT_FALSE(r.out.empty());
+    EXPECT_EQ(r.out.front(), '[') << r.out;
+    size_t reports = 0;
+    for (size_t at = r.out.find("\"program\""); at != std::string::npos; at = r.out.find("\"program\"", at + 1)) ++reports;
+    EXPECT_EQ(reports, 3u) << r.out;
+
+    std::string what;
+    EXPECT_TRUE(m.First.NoLeftoverPresent(what)) << what;
+    EXPECT_TRUE(m.Second.NoLeftoverPresent(what)) << what;
+    EXPECT_TRUE(m.Declining.AllLeftoversPresent(what)) << what;
+    EXPECT_TRUE(m.Sibling.AllLeftoversPresent(what)) << what;
+    EXPECT_TRUE(FolderExists(m.DataOf(m.Sibling)));
+    EXPECT_FALSE(FolderExists(m.DataOf(m.First)));
+    DropProgramBackup(m.First.DisplayName);
+    DropProgramBackup(m.Second.DisplayName);
 }
