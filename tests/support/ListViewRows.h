@@ -20,7 +20,9 @@ inline int RowOf(HWND list, const std::string& text, int column = 0) {
     return -1;
 }
 
+// As a click does: that row alone is selected.
 inline void SelectRow(HWND list, int row) {
+    ListView_SetItemState(list, -1, 0, LVIS_SELECTED);
     ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
 }
 
