@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@ double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 // Time spent in each phase, summed over the programs.
 struct PhaseClock {
     double Uninstallers = 0, Scans = 0, Total = 0;
+    std::map<int, double> ByPhase;
     void Attach(UninstallSession& session) {
         session.OnPhase = [this](UninstallPhase phase) {
             const auto now = Clock::now();
@@ -46,6 +48,7 @@ struct PhaseClock {
 private:
     void Add(Clock::time_point now) {
         const double s = Seconds(now - last_);
+        ByPhase[int(current_)] += s;
         if (current_ == UninstallPhase::Uninstaller) Uninstallers += s;
         if (current_ == UninstallPhase::Scans || current_ == UninstallPhase::Libraries) Scans += s;
     }
@@ -97,6 +100,10 @@ int main() {
                 single.Uninstallers, single.Scans, singleOwn - single.Scans);
     std::printf("five in bulk: %.3f s (%d completed; uninstallers %.3f s, scan %.3f s, the rest %.3f s)\n", bulk.Total,
                 completed, bulk.Uninstallers, bulk.Scans, bulkOwn - bulk.Scans);
+    static const char* names[] = {"restore point", "scans", "libraries", "review", "backup", "registry backup",
+                                   "uninstaller", "termination", "removal", "finished"};
+    for (const auto& [phase, seconds] : bulk.ByPhase)
+        std::printf("  bulk %-16s %.3f s (one program: %.3f s)\n", names[phase], seconds, single.ByPhase[phase]);
     std::printf("bulk beyond its uninstallers: %.3f s = %.2f x one program's scan (goal <= 1.3), %.2f x one program's "
                 "whole time beyond its uninstaller\n",
                 bulkOwn, bulkOwn / single.Scans, bulkOwn / singleOwn);

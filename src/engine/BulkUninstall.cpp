@@ -200,8 +200,11 @@ private:
         // another selected program's, which goes with it only when that one was uninstalled too.
         if (session_.Options.Mode != UninstallMode::Standard) {
             ProtectProgramsNotUninstalled();
+            std::vector<std::pair<size_t, BackupResult>> parts;
             for (size_t k = 0; k < members_.size(); ++k)
-                if (members_[k].Done) RemoveLeftoversOf(k);
+                if (members_[k].Done) parts.emplace_back(k, SettledPart(members_[k].Backup));
+            EndProcesses(parts);
+            for (const auto& [k, part] : parts) RemoveLeftoversOf(k, part);
         }
         return UninstallOutcome::Completed;
     }
@@ -330,14 +333,32 @@ private:
             ProtectedPlaces::Current(CollectOtherPrograms(listed_, done), {setup_.Store.Root()}));
     }
 
-    // Ends program k's processes and removes what its backup holds that is settled and not yet
-    // removed with another program, then the containers that left empty.
-    void RemoveLeftoversOf(size_t k) {
+    // One pass over the running processes for all the uninstalled programs (listing them is the
+    // slow part); each ended process is reported with the program whose folder held it.
+    void EndProcesses(const std::vector<std::pair<size_t, BackupResult>>& parts) {
+        if (parts.empty()) return;
+        BackupResult all;
+        all.Finished = true;
+        for (const auto& part : parts)
+            for (const std::string& folder : part.second.Folders) all.Folders.Add(folder);
+        Enter(UninstallPhase::Termination);
+        session_.Backup = all;
+        for (ReportItem& item : session_.TerminateRelatedProcesses()) {
+            size_t owner = parts.front().first;
+            for (const auto& [k, part] : parts)
+                for (const std::string& folder : part.Folders)
+                    if (AsciiStartsWithText(item.Text, folder + "\\")) owner = k;
+            members_[owner].Report.Items.push_back(std::move(item));
+        }
+        session_.Backup = BackupResult{};
+    }
+
+    // Removes what program k's backup holds that is settled and was not removed with another
+    // program (`part`), then the containers that this left empty.
+    void RemoveLeftoversOf(size_t k, const BackupResult& part) {
         Member& m = members_[k];
         session_.StatusPrefix = BulkProgressPrefix(k, members_.size(), m.Program.DisplayName);
-        session_.Backup = SettledPart(m.Backup);
-        Enter(UninstallPhase::Termination);
-        for (ReportItem& item : session_.TerminateRelatedProcesses()) m.Report.Items.push_back(std::move(item));
+        session_.Backup = part;
         Enter(UninstallPhase::Removal);
         std::vector<ReportItem> removed = session_.RemoveRemnants();
         std::vector<std::string> containers = m.Judge.Names.Makers;

@@ -17,6 +17,7 @@
 #include "inventory/ProgramEntries.h"
 #include "support/BulkDecoy.h"
 #include "support/MachineSnapshot.h"
+#include "support/RunningProgram.h"
 #include "support/Shortcuts.h"
 #include "support/TestProgram.h"
 #include "support/TestSupport.h"
@@ -77,6 +78,10 @@ TEST(BulkUninstall, ThreeProgramsOfTwoMakersInOneRunTakeOnlyWhatTheCompletedOnes
     const std::vector<ProgramRecord> selected = m.Selected();
     ASSERT_EQ(selected.size(), 3u);
 
+    // The first program and the declining one are running: only the first may be ended.
+    const RunningProgram firstRunning(m.First.Exe), decliningRunning(m.Declining.Exe);
+    ASSERT_TRUE(firstRunning.Running() && decliningRunning.Running());
+
     const std::vector<std::string> skipped = {temp.Path()};
     const MachineSnapshot before = MachineSnapshot::Take(skipped);
     Bulk u(temp);
@@ -123,6 +128,11 @@ TEST(BulkUninstall, ThreeProgramsOfTwoMakersInOneRunTakeOnlyWhatTheCompletedOnes
     EXPECT_TRUE(m.Declining.AllLeftoversPresent(what)) << what;
     EXPECT_TRUE(m.Sibling.AllLeftoversPresent(what)) << what;
     EXPECT_TRUE(FolderExists(m.DataOf(m.Sibling)));
+    EXPECT_TRUE(firstRunning.EndsSoon()) << "the completed program's process was ended";
+    EXPECT_TRUE(decliningRunning.Running()) << "the declined program's process runs on";
+    const auto& firstItems = u.session.Reports[0].Items;
+    EXPECT_TRUE(std::any_of(firstItems.begin(), firstItems.end(), [](const ReportItem& i) { return i.Kind == "Process"; }))
+        << ReportText(u.session.Reports[0]);
 
     // A backup and a log per completed program; the declined one keeps none, and its report says why.
     ASSERT_EQ(u.session.Reports.size(), 3u);

@@ -12,6 +12,7 @@
 
 #include "engine/UninstallSequence.h"
 #include "support/RecordingView.h"
+#include "support/RunningProgram.h"
 #include "support/TestProgram.h"
 #include "support/TestSupport.h"
 #include "win/Handle.h"
@@ -37,29 +38,6 @@ struct Uninstall {
     RecordingView view;
     UninstallSession session;
     UninstallSetup setup;
-};
-
-// The program's executable, running until the test ends it (or the uninstall does).
-struct RunningProgram {
-    explicit RunningProgram(const std::string& exe) {
-        STARTUPINFOA si{};
-        si.cb = sizeof si;
-        PROCESS_INFORMATION pi{};
-        std::string line = "\"" + exe + "\" 60000 0";
-        if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-            process.Reset(pi.hProcess);
-            CloseHandle(pi.hThread);
-            WaitForInputIdle(pi.hProcess, 2000);
-            Sleep(300);
-        }
-    }
-    ~RunningProgram() {
-        if (Running()) TerminateProcess(process.Get(), 1);
-    }
-    bool Running() const { return process && WaitForSingleObject(process.Get(), 0) == WAIT_TIMEOUT; }
-    bool EndsSoon() const { return process && WaitForSingleObject(process.Get(), 5000) == WAIT_OBJECT_0; }
-
-    UniqueHandle process;
 };
 
 bool WaitForFile(const std::string& path) {
@@ -130,7 +108,9 @@ TEST(UninstallerEnd, OnlyACompletedUninstallerLetsTheLeftoversGo) {
         u.view.Answers = {tmAnswerYes, c.removeAnyway};
         EXPECT_EQ(u.Run(program.Record()), c.outcome);
         EXPECT_EQ(u.session.Report.UninstallerOutcome, c.verdict);
-        if (!c.cannotStart) EXPECT_TRUE(WaitForFile(done)) << "the uninstaller ran to its end";
+        if (!c.cannotStart) {
+            EXPECT_TRUE(WaitForFile(done)) << "the uninstaller ran to its end";
+        }
 
         const bool asked = std::string(c.verdict) != "completed";
         std::vector<QuestionId> questions{QuestionId::ConfirmUninstall};
@@ -144,7 +124,9 @@ TEST(UninstallerEnd, OnlyACompletedUninstallerLetsTheLeftoversGo) {
                               : "\"" + program.DisplayName + "\" did not finish uninstalling (exit code " +
                                     std::string(c.arguments).substr(7) + "). Nothing was removed.";
             EXPECT_EQ(question.MainInstruction, said);
-            if (c.removeAnyway == tmAnswerNo) EXPECT_EQ(u.session.Report.Note, said);
+            if (c.removeAnyway == tmAnswerNo) {
+                EXPECT_EQ(u.session.Report.Note, said);
+            }
             EXPECT_EQ(u.session.Report.RemovedAnyway, c.removeAnyway == tmAnswerYes);
         }
 
