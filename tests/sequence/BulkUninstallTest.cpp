@@ -255,3 +255,33 @@ TEST(BulkUninstall, CancelDuringTheFirstUninstallerLetsItFinishAndStopsBeforeThe
     EXPECT_TRUE(u.Listed(first.DisplayName));
     EXPECT_NE(u.session.Reports[1].Note.find("cancelled before its turn"), std::string::npos) << u.session.Reports[1].Note;
 }
+
+// A selected program whose uninstaller is gone is asked about before the one confirmation, as when
+// it is uninstalled alone: its leftovers go with the others only when the user says so.
+TEST(BulkUninstall, AProgramWithoutItsUninstallerGoesOnlyWhenTheUserAgrees) {
+    for (const int answer : {tmAnswerYes, tmAnswerNo}) {
+        SCOPED_TRACE(answer == tmAnswerYes ? "agreed" : "left out");
+        TempFolder temp("bulkmissing");
+        TestProgram whole("Qbkw", temp / "whole.txt"), broken("Qbkx", temp / "broken.txt");
+        ASSERT_TRUE(DeleteFileA(broken.Uninstaller.c_str()));
+        Bulk u(temp);
+        u.view.Answers = {answer, tmAnswerYes};
+        const BulkUninstallResult result = u.Run(Listed({&whole, &broken}));
+
+        EXPECT_EQ(u.view.QuestionIds(), (std::vector<QuestionId>{QuestionId::RemoveLeftoversAnyway, QuestionId::ConfirmUninstall}));
+        EXPECT_EQ(u.view.Questions[1].Content.find(broken.DisplayName) != std::string::npos, answer == tmAnswerYes);
+        ASSERT_EQ(result.Programs.size(), 2u);
+        EXPECT_EQ(result.Programs[0].Outcome, UninstallOutcome::Completed);
+        EXPECT_EQ(result.Programs[1].Name, broken.DisplayName);
+        EXPECT_EQ(result.Programs[1].Outcome, answer == tmAnswerYes ? UninstallOutcome::Completed : UninstallOutcome::Declined);
+        std::string what;
+        EXPECT_TRUE(whole.NoLeftoverPresent(what)) << what;
+        if (answer == tmAnswerYes) {
+            EXPECT_TRUE(broken.NoLeftoverPresent(what)) << what;
+            EXPECT_EQ(u.session.Reports[1].UninstallerOutcome, "missing");
+        } else {
+            EXPECT_TRUE(broken.AllLeftoversPresent(what)) << what;
+            EXPECT_EQ(u.session.Reports.size(), 1u) << "only the programs that went on are reported";
+        }
+    }
+}

@@ -174,6 +174,13 @@ ExitCode BulkUninstallCommand(const ParsedCommand& command, CliOutput& out, cons
                 if (i > 0) json += ",";
                 json += UninstallReportJson(report, i < entries.size() && entries[i] ? &*entries[i] : nullptr);
             }
+            // The programs left out before the question: their uninstaller is missing and removing
+            // their leftovers was not agreed to.
+            for (size_t i = session.Reports.size(); i < result.Programs.size(); ++i) {
+                allDone = false;
+                out.Err(Utf8FromProgramText(result.Programs[i].Name) +
+                        ": not uninstalled: its uninstaller is missing; nothing of it was changed\n");
+            }
             if (options.Json) out.Out(json + "]\n");
             if (result.CancelledPart) {
                 Fail(out, "cancelled; the programs after the one that was running were not uninstalled");
