@@ -99,7 +99,6 @@ std::string ReportsInfoText(const std::vector<UninstallReport>& reports) {
     return text + " Each program has its own backup on the Backups page, which puts it back alone.";
 }
 
-
 std::string ReportInfoText(const UninstallReport& report) {
     std::string text = report.UninstallerOutcome == "launched"
                            ? std::string("The program's own uninstaller has been started; Quelmar removed nothing.")

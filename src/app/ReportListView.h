@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/UninstallReport.h"
 
@@ -22,7 +23,8 @@ void FillReportList(HWND list, const std::vector<UninstallReport>& reports);
 std::string ReportInfoText(const UninstallReport& report);
 
 // The finish page's title and text for one report or several: for several, "Uninstall Complete"
-// only when every program was uninstalled without a problem, and a line per program.
+// only when every program was uninstalled without a problem, and the text counts them and names
+// those that were not.
 std::string ReportsTitle(const std::vector<UninstallReport>& reports);
 std::string ReportsInfoText(const std::vector<UninstallReport>& reports);
 
