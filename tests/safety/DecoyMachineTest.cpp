@@ -81,7 +81,9 @@ public:
         process_.Reset(pi.hProcess);
         Sleep(300);   // its image is mapped once it runs
     }
-    ~RunningProgram() {
+    ~RunningProgram() { End(); }
+    // Its executable can be deleted once it has ended.
+    void End() {
         if (Running()) TerminateProcess(process_.Get(), 1);
         if (process_) WaitForSingleObject(process_.Get(), 5000);
     }
@@ -303,5 +305,7 @@ TEST(DecoyMachine, OnlyTheProgramsOwnLeftoversAreFoundAndOnlyWhatWasSavedIsRemov
     k.Close();
     if (!hadShared) DeleteTree(HKEY_LOCAL_MACHINE, kSharedDlls);
     if (!hadMui) DeleteTree(HKEY_CURRENT_USER, kMuiCache);
+    tray.End();
+    studioRunning.End();
     DeleteMade(made);
 }

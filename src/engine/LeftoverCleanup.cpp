@@ -1,0 +1,166 @@
+#include "engine/LeftoverCleanup.h"
+
+#include <stdexcept>
+
+#include "backup/BackupIndexText.h"
+#include "engine/BackupRestore.h"
+#include "engine/FindingJudge.h"
+#include "engine/LeftoverScan.h"
+#include "engine/ReviewList.h"
+#include "engine/UninstallLog.h"
+#include "engine/UserMessages.h"
+#include "inventory/OtherListedPrograms.h"
+#include "inventory/ProgramEntries.h"
+#include "win/FunctionThread.h"
+
+namespace quelmar {
+
+std::string LeftoversBackupName(double time) {
+    const std::string date = ReportDate(time);
+    return "Leftovers of " + date.substr(0, date.find(' '));
+}
+
+namespace {
+
+class Cleanup {
+public:
+    Cleanup(UninstallSession& session, const UninstallSetup& setup, int minimumAgeDays)
+        : session_(session), view_(session.View()), setup_(setup), minimumAgeDays_(minimumAgeDays) {}
+
+    UninstallOutcome Run() {
+        UninstallOutcome outcome = UninstallOutcome::Failed;
+        std::string failure;
+        {
+            auto running = session_.Begin();
+            report_.Program = LeftoversBackupName(time_);
+            report_.Date = ReportDate(time_);
+            report_.Mode = "Leftovers";
+            report_.RestorePoint = "skipped";
+            report_.UninstallerOutcome = "not run";
+            view_.ShowPage(UninstallPage::Scanning);
+            view_.SetCancelVisible(true);
+            try {
+                outcome = Steps();
+            } catch (const std::exception& e) {
+                failure = e.what();
+            } catch (...) {
+                failure = "an unexpected error";
+            }
+            if (outcome != UninstallOutcome::Completed && !session_.Backup.Folder.empty()) DiscardQuietly();
+            Finish(outcome);
+        }
+        view_.FinishOperation(outcome == UninstallOutcome::Completed ? UninstallPage::Success : UninstallPage::Programs);
+        if (outcome == UninstallOutcome::Failed)
+            view_.Ask(UninstallFailedMessage(report_.Program, PhaseActivity(phase_), failure, true));
+        return outcome;
+    }
+
+private:
+    UninstallOutcome Steps() {
+        Enter(UninstallPhase::Scans);
+        view_.ShowStatus("Searching for the leftovers of programs already gone:");
+        view_.ShowDetail("");
+        std::vector<LeftoverFinding> findings;
+        RunOnWorker([&] {
+            const std::vector<ProgramRecord> listed = ReadProgramRecords();
+            LeftoverScanSetup scan;
+            for (const ProgramRecord& p : listed)
+                if (EntryIsDead(p)) scan.DeadEntries.push_back(p);
+            scan.Living = GatherLivingPrograms(listed);
+            scan.DataPlaces = ProgramDataPlaces();
+            scan.MinimumAgeDays = minimumAgeDays_;
+            // Every program that is still there is protected as during an uninstall.
+            session_.Places = std::make_shared<const ProtectedPlaces>(
+                ProtectedPlaces::Current(CollectOtherPrograms(listed, scan.DeadEntries), {setup_.Store.Root()}));
+            findings = ScanForLeftovers(scan, *session_.Places, UserDocumentFolders::Current(), session_.CancelRequested);
+        });
+        if (Cancelled()) return UninstallOutcome::Cancelled;
+
+        findings_ = LeftoverReviewList(findings);
+        Enter(UninstallPhase::Review);
+        if (setup_.DryRun) {
+            view_.Review(findings_);
+            return UninstallOutcome::Previewed;
+        }
+        if (findings_.Items.empty()) return UninstallOutcome::Completed;
+        if (session_.Options.Review) {
+            if (!view_.Review(findings_)) {
+                session_.CancelRequested = true;
+                return UninstallOutcome::Cancelled;
+            }
+            reviewed_ = true;
+            view_.ShowPage(UninstallPage::Scanning);
+        }
+        KeepCheckedFindings(findings_, session_);
+        if (session_.FoundFiles.Empty() && session_.FoundFolders.Empty() && session_.FoundShortcuts.Empty() &&
+            session_.FoundRegKeys.Empty() && session_.FoundRegValues.Empty())
+            return UninstallOutcome::Completed;
+
+        Enter(UninstallPhase::Backup);
+        session_.BackUpFindings(setup_.Store, LeftoversBackupName(time_), time_);
+        if (!session_.Backup.Finished)
+            throw std::runtime_error(session_.Backup.Failures.empty() ? "The backup did not run to its end."
+                                                                      : session_.Backup.Failures.front());
+        if (Cancelled()) return UninstallOutcome::Cancelled;
+        Enter(UninstallPhase::Removal);
+        view_.SetCancelVisible(false);
+        for (ReportItem& item : session_.RemoveRemnants()) {
+            item.Evidence.clear();
+            report_.Items.push_back(std::move(item));
+        }
+        Enter(UninstallPhase::Finished);
+        return UninstallOutcome::Completed;
+    }
+
+    void Finish(UninstallOutcome outcome) {
+        if (outcome == UninstallOutcome::Completed) {
+            for (const ReviewItem& row : findings_.Items)
+                if (!row.Checked)
+                    report_.Items.push_back({reviewed_ ? ItemResult::KeptByUser : ItemResult::Refused, KindText(row), row.Text,
+                                             reviewed_ ? "" : "likely, not certain: " + row.Why, ""});
+            for (const std::string& failure : session_.Backup.Failures) report_.Items.push_back(NotBackedUpItem(failure));
+            for (const std::string& missing : session_.Backup.Missing)
+                report_.Items.push_back({ItemResult::AlreadyGone, "Leftover", missing, "", ""});
+            report_.Backup = session_.Backup.IndexName;
+            WriteUninstallLog(session_.Backup.Folder, report_);
+        }
+        session_.Report = report_;
+        session_.Reports.clear();
+        if (!setup_.DryRun && outcome == UninstallOutcome::Completed) view_.ShowReport(report_);
+    }
+
+    void DiscardQuietly() {
+        try {
+            DiscardBackup(setup_.Store, session_.Backup);
+        } catch (...) {
+            // It stays listed on the Backups page, where the user can delete it.
+        }
+        session_.Backup = BackupResult{};
+    }
+
+    void Enter(UninstallPhase phase) {
+        phase_ = phase;
+        if (session_.OnPhase) session_.OnPhase(phase);
+    }
+
+    bool Cancelled() const { return session_.CancelRequested; }
+
+    UninstallSession& session_;
+    UninstallView& view_;
+    const UninstallSetup& setup_;
+    const int minimumAgeDays_;
+    const double time_ = CurrentDateTime();
+    UninstallPhase phase_ = UninstallPhase::Scans;
+    ReviewList findings_;
+    UninstallReport report_;
+    bool reviewed_ = false;
+};
+
+}  // namespace
+
+UninstallOutcome RunLeftoverCleanup(UninstallSession& session, const UninstallSetup& setup, int minimumAgeDays) {
+    session.Backup = BackupResult{};
+    return Cleanup(session, setup, minimumAgeDays).Run();
+}
+
+}  // namespace quelmar
