@@ -14,6 +14,7 @@
 #include "engine/RemnantRemoval.h"
 #include "engine/ReviewList.h"
 #include "engine/SearchTerms.h"
+#include "engine/SequenceSteps.h"
 #include "engine/UninstallLog.h"
 #include "engine/UserMessages.h"
 #include "inventory/EntryInstaller.h"
@@ -52,10 +53,10 @@ struct Member {
     UninstallOutcome Outcome = UninstallOutcome::Cancelled;
 };
 
-class Bulk {
+class Bulk : SequenceSteps {
 public:
     Bulk(UninstallSession& session, const std::vector<ProgramRecord>& programs, const UninstallSetup& setup)
-        : session_(session), view_(session.View()), setup_(setup) {
+        : SequenceSteps(session, setup) {
         for (const ProgramRecord& program : programs) {
             Member m;
             m.Program = program;
@@ -443,12 +444,8 @@ private:
             if (m.KeepBackup && !m.Backup.Folder.empty()) {
                 r.Backup = m.Backup.IndexName;
                 WriteUninstallLog(m.Backup.Folder, r);
-            } else if (!m.Backup.Folder.empty()) {
-                try {
-                    DiscardBackup(setup_.Store, m.Backup);
-                } catch (...) {
-                    // It stays listed on the Backups page, where the user can delete it.
-                }
+            } else {
+                DiscardQuietly(m.Backup);
             }
             reports.push_back(r);
         }
@@ -485,21 +482,10 @@ private:
             r.Items.push_back({ItemResult::AlreadyGone, "Leftover", missing, "", ""});
     }
 
-    void Enter(UninstallPhase phase) {
-        phase_ = phase;
-        if (session_.OnPhase) session_.OnPhase(phase);
-    }
-
-    bool Cancelled() const { return session_.CancelRequested; }
-
-    UninstallSession& session_;
-    UninstallView& view_;
-    const UninstallSetup& setup_;
     std::vector<Member> members_;
     std::vector<std::string> leftOut_;
     const double backupTime_ = CurrentDateTime();
     std::string restorePoint_;
-    UninstallPhase phase_ = UninstallPhase::RestorePoint;
     ReviewList findings_;
     std::vector<FindingClaim> claims_;                 // by row of findings_
     std::unordered_map<std::string, size_t> rowOf_;    // a row by its lower-cased text

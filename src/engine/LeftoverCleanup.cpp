@@ -7,6 +7,7 @@
 #include "engine/FindingJudge.h"
 #include "engine/LeftoverScan.h"
 #include "engine/ReviewList.h"
+#include "engine/SequenceSteps.h"
 #include "engine/UninstallLog.h"
 #include "engine/UserMessages.h"
 #include "inventory/OtherListedPrograms.h"
@@ -22,10 +23,10 @@ std::string LeftoversBackupName(double time) {
 
 namespace {
 
-class Cleanup {
+class Cleanup : SequenceSteps {
 public:
     Cleanup(UninstallSession& session, const UninstallSetup& setup, int minimumAgeDays)
-        : session_(session), view_(session.View()), setup_(setup), minimumAgeDays_(minimumAgeDays) {}
+        : SequenceSteps(session, setup), minimumAgeDays_(minimumAgeDays) {}
 
     UninstallOutcome Run() {
         UninstallOutcome outcome = UninstallOutcome::Failed;
@@ -46,7 +47,10 @@ public:
             } catch (...) {
                 failure = "an unexpected error";
             }
-            if (outcome != UninstallOutcome::Completed && !session_.Backup.Folder.empty()) DiscardQuietly();
+            if (outcome != UninstallOutcome::Completed) {
+                DiscardQuietly(session_.Backup);
+                session_.Backup = BackupResult{};
+            }
             Finish(outcome);
         }
         view_.FinishOperation(outcome == UninstallOutcome::Completed ? UninstallPage::Success : UninstallPage::Programs);
@@ -63,12 +67,7 @@ private:
         std::vector<LeftoverFinding> findings;
         RunOnWorker([&] {
             const std::vector<ProgramRecord> listed = ReadProgramRecords();
-            LeftoverScanSetup scan;
-            for (const ProgramRecord& p : listed)
-                if (EntryIsDead(p)) scan.DeadEntries.push_back(p);
-            scan.Living = GatherLivingPrograms(listed);
-            scan.DataPlaces = ProgramDataPlaces();
-            scan.MinimumAgeDays = minimumAgeDays_;
+            const LeftoverScanSetup scan = PrepareLeftoverScan(listed, minimumAgeDays_);
             // Every program that is still there is protected as during an uninstall.
             session_.Places = std::make_shared<const ProtectedPlaces>(
                 ProtectedPlaces::Current(CollectOtherPrograms(listed, scan.DeadEntries), {setup_.Store.Root()}));
@@ -129,28 +128,8 @@ private:
         if (!setup_.DryRun && outcome == UninstallOutcome::Completed) view_.ShowReport(report_);
     }
 
-    void DiscardQuietly() {
-        try {
-            DiscardBackup(setup_.Store, session_.Backup);
-        } catch (...) {
-            // It stays listed on the Backups page, where the user can delete it.
-        }
-        session_.Backup = BackupResult{};
-    }
-
-    void Enter(UninstallPhase phase) {
-        phase_ = phase;
-        if (session_.OnPhase) session_.OnPhase(phase);
-    }
-
-    bool Cancelled() const { return session_.CancelRequested; }
-
-    UninstallSession& session_;
-    UninstallView& view_;
-    const UninstallSetup& setup_;
     const int minimumAgeDays_;
     const double time_ = CurrentDateTime();
-    UninstallPhase phase_ = UninstallPhase::Scans;
     ReviewList findings_;
     UninstallReport report_;
     bool reviewed_ = false;

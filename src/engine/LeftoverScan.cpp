@@ -497,6 +497,16 @@ LivingPrograms GatherLivingPrograms(const std::vector<ProgramRecord>& listed) {
     return living;
 }
 
+LeftoverScanSetup PrepareLeftoverScan(const std::vector<ProgramRecord>& listed, int minimumAgeDays) {
+    LeftoverScanSetup setup;
+    for (const ProgramRecord& p : listed)
+        if (EntryIsDead(p)) setup.DeadEntries.push_back(p);
+    setup.Living = GatherLivingPrograms(listed);
+    setup.DataPlaces = ProgramDataPlaces();
+    setup.MinimumAgeDays = minimumAgeDays;
+    return setup;
+}
+
 std::vector<LeftoverFinding> ScanForLeftovers(const LeftoverScanSetup& setup, const ProtectedPlaces& places,
                                               const UserDocumentFolders& documents, const std::atomic<bool>& cancel) {
     return Scanner(setup, places, documents, cancel).Run();

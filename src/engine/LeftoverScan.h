@@ -43,6 +43,9 @@ struct LeftoverScanSetup {
     int MinimumAgeDays = kDefaultOrphanAgeDays;
 };
 
+// The setup of a scan now: the dead entries among `listed`, what is alive, the data places.
+LeftoverScanSetup PrepareLeftoverScan(const std::vector<ProgramRecord>& listed, int minimumAgeDays);
+
 // Everything judged a leftover, certain ones first within each program's group; nothing `places`
 // protects or `documents` holds.
 std::vector<LeftoverFinding> ScanForLeftovers(const LeftoverScanSetup& setup, const ProtectedPlaces& places,

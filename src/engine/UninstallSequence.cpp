@@ -16,6 +16,7 @@
 #include "engine/RemnantRemoval.h"
 #include "engine/ReviewList.h"
 #include "engine/SearchTerms.h"
+#include "engine/SequenceSteps.h"
 #include "engine/OwnUninstaller.h"
 #include "engine/UninstallLog.h"
 #include "engine/UninstallerOutcome.h"
@@ -47,13 +48,13 @@ const char* DryRunPhaseText(UninstallPhase phase) {
     return PhaseActivity(phase);
 }
 
-class Sequence {
+class Sequence : SequenceSteps {
 public:
     Sequence(UninstallSession& session, const ProgramRecord& program, const UninstallSetup& setup)
-        : session_(session), view_(session.View()), program_(program), setup_(setup) {}
+        : SequenceSteps(session, setup), program_(program) {}
     // The folder uninstall: the program is the folder's own entry once one is found.
     Sequence(UninstallSession& session, const std::string& folder, const UninstallSetup& setup)
-        : session_(session), view_(session.View()), folder_(folder), setup_(setup) {}
+        : SequenceSteps(session, setup), folder_(folder) {}
 
     UninstallOutcome Run() {
         // The choices are read once, here, and go into the session when it begins.
@@ -306,11 +307,7 @@ private:
     }
 
     void DiscardUnusedBackup() {
-        try {
-            DiscardBackup(setup_.Store, session_.Backup);
-        } catch (...) {
-            // It stays listed on the Backups page, where the user can delete it.
-        }
+        DiscardQuietly(session_.Backup);
         session_.Backup = BackupResult{};
     }
 
@@ -365,23 +362,16 @@ private:
     }
 
     void Enter(UninstallPhase phase) {
-        phase_ = phase;
         if (setup_.DryRun) view_.ShowStatus(DryRunPhaseText(phase));
-        if (session_.OnPhase) session_.OnPhase(phase);
+        SequenceSteps::Enter(phase);
     }
-
-    bool Cancelled() const { return session_.CancelRequested; }
 
     // The name an error message gives the uninstall: the program's, or the folder's path.
     std::string Name() const { return folder_ ? *folder_ : program_.DisplayName; }
 
-    UninstallSession& session_;
-    UninstallView& view_;
     ProgramRecord program_;
     std::optional<std::string> folder_;
-    const UninstallSetup& setup_;
     const double backupTime_ = CurrentDateTime();
-    UninstallPhase phase_ = UninstallPhase::RestorePoint;
     ReviewList findings_;
     UninstallReport report_;
     InstallerKind installer_ = InstallerKind::Other;   // the listed program's, read once

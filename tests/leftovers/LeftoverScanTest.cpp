@@ -37,15 +37,9 @@ const std::string kAppPaths = "Software\\Microsoft\\Windows\\CurrentVersion\\App
 const std::string kMuiCache = "Software\\Classes\\Local Settings\\Software\\Microsoft\\Windows\\Shell\\MuiCache";
 
 std::vector<LeftoverFinding> Scan(int minimumAgeDays) {
-    const std::vector<ProgramRecord> listed = ReadProgramRecords();
-    LeftoverScanSetup setup;
-    for (const ProgramRecord& p : listed)
-        if (EntryIsDead(p)) setup.DeadEntries.push_back(p);
-    setup.Living = GatherLivingPrograms(listed);
-    setup.DataPlaces = ProgramDataPlaces();
-    setup.MinimumAgeDays = minimumAgeDays;
     const std::atomic<bool> cancel{false};
-    return ScanForLeftovers(setup, ProtectedPlaces::Current(), UserDocumentFolders::Current(), cancel);
+    return ScanForLeftovers(PrepareLeftoverScan(ReadProgramRecords(), minimumAgeDays), ProtectedPlaces::Current(),
+                            UserDocumentFolders::Current(), cancel);
 }
 
 void WriteValue(HKEY root, const std::string& key, const std::string& name, const std::string& value) {
