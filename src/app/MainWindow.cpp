@@ -271,13 +271,13 @@ void MainWindow::OnStartTimer() {
 // --- Navigation ---
 
 void MainWindow::SelectPage(int index) {
-    if (index < 0 || index > 5) return;
+    if (index < 0 || index >= kPageCount) return;
     activePage_ = index;
-    for (int i = 0; i < 6; ++i) SetVisible(Pages[i], i == index);
+    for (int i = 0; i < kPageCount; ++i) SetVisible(Pages[i], i == index);
 }
 
 void MainWindow::SetNavigationDown(HWND down) {
-    for (HWND b : {btnPrograms, btnSettings, btnBackups}) SetChecked(b, b == down);
+    for (HWND b : {btnPrograms, btnSettings, btnBackups, btnLeftovers}) SetChecked(b, b == down);
 }
 
 void MainWindow::ShowProgramsPage() {
@@ -294,6 +294,11 @@ void MainWindow::ShowBackupsPage() {
 void MainWindow::ShowSettingsPage() {
     SetNavigationDown(btnSettings);
     SelectPage(kSettingsPage);
+}
+
+void MainWindow::ShowLeftoversPage() {
+    SetNavigationDown(btnLeftovers);
+    SelectPage(kLeftoversPage);
 }
 
 

@@ -49,7 +49,11 @@ inline constexpr UINT WM_FOLDER_SIZES = WM_APP + 0x130;
 enum class ProgramCommand { Uninstall = 1, DeleteEntry, OpenInstallFolder, OpenRegistryKey, CopyUninstallCommand, SearchWeb };
 enum class BackupCommand { Restore = 101, Delete, OpenFolder, ShowLog };
 
-enum PageIndex { kScanPage = 0, kBackupsPage = 1, kSettingsPage = 2, kScanningPage = 3, kSuccessPage = 4, kWelcomePage = 5 };
+enum PageIndex {
+    kScanPage = 0, kBackupsPage = 1, kSettingsPage = 2, kScanningPage = 3, kSuccessPage = 4, kWelcomePage = 5,
+    kLeftoversPage = 6
+};
+inline constexpr int kPageCount = 7;
 
 // The record of one list row with what the row keeps hidden: the raw install date (sorting) and
 // the subkey name (removing the entry).
@@ -80,8 +84,9 @@ struct ProgramListItem {
 // The window's controls, by their names.
 struct MainWindowControls {
     HWND Notebook = nullptr;               // holds the six pages
-    HWND Pages[6] = {};
-    HWND btnPrograms = nullptr, btnBackups = nullptr, btnSettings = nullptr;
+    HWND Pages[kPageCount] = {};
+    HWND btnPrograms = nullptr, btnBackups = nullptr, btnSettings = nullptr, btnLeftovers = nullptr;
+    HWND btnFindLeftovers = nullptr;
     HWND lblAbout = nullptr, lblSupport = nullptr, lblHelp2 = nullptr;
     HWND imgAbout = nullptr, imgSupport = nullptr, imgHelp2 = nullptr;
     // Page 0
@@ -162,6 +167,7 @@ public:
     void ShowProgramsPage();
     void ShowBackupsPage();
     void ShowSettingsPage();
+    void ShowLeftoversPage();
     void LinkMouseEnter(HWND label);
     void LinkMouseLeave(HWND label);
     void ShowAbout();
@@ -170,6 +176,7 @@ public:
     void UninstallSelected();
     // Removes whatever is installed in a folder named on the command line.
     void FolderUninstall(const std::string& folder);
+    void FindLeftovers();
     void DeleteSelectedEntry();
     void OnRestoreBackup();
     void OnDeleteBackup();
@@ -238,6 +245,7 @@ private:
     void CreateScanPage(HWND page);
     void CreateBackupsPage(HWND page);
     void CreateSettingsPage(HWND page);
+    void CreateLeftoversPage(HWND page);
     void CreateScanningPage(HWND page);
     void CreateSuccessPage(HWND page);
     void CreateWelcomePage(HWND page);

@@ -205,6 +205,8 @@ void MainWindow::CreateControls() {
     btnPrograms = AddPictureButton(Handle(), "Programs", 10, 20, kNavButton);
     btnBackups = AddPictureButton(Handle(), "Backups", 10, 64, kNavButton);
     btnSettings = AddPictureButton(Handle(), "Settings", 10, 108, kNavButton);
+    btnLeftovers = AddPictureButton(Handle(), "Leftovers", 10, 152, kNavButton);
+    clicks_.Bind(btnLeftovers, [this] { ShowLeftoversPage(); });
     clicks_.Bind(btnPrograms, [this] { ShowProgramsPage(); });
     clicks_.Bind(btnBackups, [this] { ShowBackupsPage(); });
     clicks_.Bind(btnSettings, [this] { ShowSettingsPage(); });
@@ -219,6 +221,7 @@ void MainWindow::CreateControls() {
     CreateScanningPage(Pages[kScanningPage]);
     CreateSuccessPage(Pages[kSuccessPage]);
     CreateWelcomePage(Pages[kWelcomePage]);
+    CreateLeftoversPage(Pages[kLeftoversPage]);
     reviewPage_ = std::make_unique<ReviewPage>();
     reviewPage_->Create(Notebook, 0, 0, S(ClientSize(Notebook).cx), S(ClientSize(Notebook).cy), dpi_);
     CreateLinks();
@@ -306,6 +309,29 @@ void MainWindow::CreateBackupsPage(HWND p) {
     AddHint(btnShowLog, "Shows what the uninstall of the selected backup did, item by item.");
     clicks_.Bind(btnRestoreBackup, [this] { OnRestoreBackup(); });
     clicks_.Bind(btnDeleteBackup, [this] { OnDeleteBackup(); });
+}
+
+void MainWindow::CreateLeftoversPage(HWND p) {
+    const auto [W, H] = ClientSize(p);
+    Title(p, "Leftovers of Programs Already Gone", 10, 8, W - 20, 26);
+    Label(p,
+          "Programs removed through Windows or their own uninstaller often leave folders, shortcuts and registry "
+          "entries behind. Quelmar looks for them where programs keep their data, in the Start menu and in the "
+          "registry, and lists only what no installed program, running process, service, scheduled task or "
+          "shortcut uses.",
+          10, 44, W - 20, 64);
+    Label(p,
+          "Certain leftovers (a shortcut, a file type or a registry value naming files that are gone) are ticked. "
+          "Folders and keys that were left untouched for 30 days are listed unticked, for you to judge. Your "
+          "documents, your game saves and Windows' own places are never listed.",
+          10, 116, W - 20, 64);
+    Label(p,
+          "Everything removed is backed up first, as \"Leftovers of <date>\" on the Backups page, and can be "
+          "put back from there.",
+          10, 188, W - 20, 40);
+    btnFindLeftovers = AddPictureButton(p, "Find leftovers", W - 132, H - 50, kActionButton);
+    clicks_.Bind(btnFindLeftovers, [this] { FindLeftovers(); });
+    AddHint(btnFindLeftovers, "Searches for the leftovers of programs already gone and lets you review them.");
 }
 
 void MainWindow::CreateSettingsPage(HWND p) {

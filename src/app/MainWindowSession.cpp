@@ -8,6 +8,7 @@
 #include "app/ReviewPage.h"
 #include "app/TaskMessage.h"
 #include "engine/BulkUninstall.h"
+#include "engine/LeftoverCleanup.h"
 #include "engine/UninstallSequence.h"
 #include "engine/UserMessages.h"
 #include "win/Controls.h"
@@ -26,6 +27,11 @@ void MainWindow::UninstallSelected() {
     ClosePendingWindow();
 }
 
+void MainWindow::FindLeftovers() {
+    RunLeftoverCleanup(session_, {ProgramBackupStore(), IgnoreFilePath()});
+    ClosePendingWindow();
+}
+
 void MainWindow::FolderUninstall(const std::string& folder) {
     RunFolderUninstall(session_, folder, {ProgramBackupStore(), IgnoreFilePath()});
     ClosePendingWindow();
@@ -40,7 +46,7 @@ void MainWindow::ShowStatus(const std::string& text) { SetWindowTextString(lblSt
 void MainWindow::ShowDetail(const std::string& text) { SetWindowTextString(lblCurrent, text); }
 
 void MainWindow::SetNavigationEnabled(bool enabled) {
-    for (HWND b : {btnPrograms, btnBackups, btnSettings}) EnableWindow(b, enabled);
+    for (HWND b : {btnPrograms, btnBackups, btnSettings, btnLeftovers}) EnableWindow(b, enabled);
 }
 
 // Only "Complete" scans narrowly; with no mode button checked the scans are as wide as Thorough.

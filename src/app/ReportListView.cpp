@@ -66,6 +66,9 @@ std::string ProgramSummary(const UninstallReport& report) {
 
 bool Uninstalled(const UninstallReport& report) { return report.Note.empty() && !report.AnyProblem(); }
 
+// The removal of the leftovers of programs already gone ran no uninstaller.
+bool IsLeftoverRemoval(const UninstallReport& report) { return report.Mode == "Leftovers"; }
+
 }  // namespace
 
 void FillReportList(HWND list, const std::vector<UninstallReport>& reports) {
@@ -80,6 +83,10 @@ void FillReportList(HWND list, const std::vector<UninstallReport>& reports) {
 }
 
 std::string ReportsTitle(const std::vector<UninstallReport>& reports) {
+    if (reports.size() == 1 && IsLeftoverRemoval(reports.front())) {
+        const UninstallReport& r = reports.front();
+        return r.AnyProblem() ? "Removal Incomplete" : r.Counts().Removed > 0 ? "Leftovers Removed" : "Nothing Was Removed";
+    }
     if (reports.size() == 1) return ReportTitle(reports.front());
     for (const UninstallReport& report : reports)
         if (!Uninstalled(report)) return "Uninstall Incomplete";
@@ -100,6 +107,12 @@ std::string ReportsInfoText(const std::vector<UninstallReport>& reports) {
 }
 
 std::string ReportInfoText(const UninstallReport& report) {
+    if (IsLeftoverRemoval(report))
+        return "Leftovers: " + CountsText(report.Counts()) + "." +
+               (report.Backup.empty() ? std::string()
+                                      : " The backup \"" + report.Backup +
+                                            "\" on the Backups page holds everything that was removed, and puts it back "
+                                            "where it was.");
     std::string text = report.UninstallerOutcome == "launched"
                            ? std::string("The program's own uninstaller has been started; Quelmar removed nothing.")
                            : "Leftovers: " + CountsText(report.Counts()) + ".";

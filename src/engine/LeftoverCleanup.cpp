@@ -32,7 +32,10 @@ public:
         UninstallOutcome outcome = UninstallOutcome::Failed;
         std::string failure;
         {
-            auto running = session_.Begin();
+            // The leftovers are always shown for review; the console's --yes accepts them as listed.
+            UninstallOptions options = view_.Options();
+            options.Review = true;
+            auto running = session_.Begin(options);
             report_.Program = LeftoversBackupName(time_);
             report_.Date = ReportDate(time_);
             report_.Mode = "Leftovers";

@@ -229,7 +229,7 @@ TEST(MainWindow, NavigationPagesAndPressedStates) {
     for (const auto& s : steps) {
         (form.*s.click)();
         EXPECT_EQ(form.ActivePage(), s.page);
-        for (int i = 0; i < 6; ++i) EXPECT_EQ(IsVisible(ui->Pages[i]), i == s.page);
+        for (int i = 0; i < kPageCount; ++i) EXPECT_EQ(IsVisible(ui->Pages[i]), i == s.page);
         for (HWND b : {ui->btnPrograms, ui->btnBackups, ui->btnSettings}) EXPECT_EQ(IsChecked(b), b == ui.Controls().*s.down);
     }
     // Real clicks go through the window's procedure to the handler bound to each control.

@@ -17,6 +17,7 @@
 #include "engine/UninstallSession.h"
 #include "support/BulkDecoy.h"
 #include "support/ProgramBackups.h"
+#include "support/Shortcuts.h"
 #include "support/ListViewRows.h"
 #include "support/DialogDriver.h"
 #include "support/MainWindowProbe.h"
@@ -26,6 +27,7 @@
 #include "win/IniFile.h"
 #include "win/MessagePump.h"
 #include "win/RegKey.h"
+#include "win/ShellFolders.h"
 
 using namespace quelmar;
 using namespace quelmar::test;
@@ -327,4 +329,41 @@ TEST(UninstallWindow, CheckedProgramsGoTogetherThroughOneReviewAndTheFinishPageT
     EXPECT_TRUE(m.Sibling.AllLeftoversPresent(what)) << "selected but not checked: " << what;
     DropProgramBackup(m.First.DisplayName);
     DropProgramBackup(m.Second.DisplayName);
+}
+
+// The Leftovers page's button: the scan runs, the Review page lists a removed program's dead
+// shortcut ticked under the program it suggests, and Cancel leaves it where it is.
+TEST(UninstallWindow, TheLeftoversPageListsWhatAGoneProgramLeftForReview) {
+    const std::string gone = UniqueName("QmwGone");
+    const std::string exe = ProgramFilesFolder() + "\\" + gone + "\\gone.exe";
+    const std::string shortcut = SpecialFolderPath(CSIDL_PROGRAMS) + "\\" + gone + ".lnk";
+    ASSERT_TRUE(WriteFileText(exe, "x"));
+    ASSERT_TRUE(MakeShortcut(shortcut, exe));
+    RemoveMadeTree(ProgramFilesFolder() + "\\" + gone);
+
+    MainWindow form;
+    ASSERT_TRUE(form.Create("Quelmar.exe"));
+    MainWindowProbe ui(form);
+    form.ShowLeftoversPage();
+    EXPECT_EQ(form.ActivePage(), kLeftoversPage);
+    const HWND page = ui.Review().Handle();
+    const HWND list = ui.Review().List();
+    std::string program, checked;
+    auto pageShown = [&] { return (GetWindowLongPtrA(page, GWL_STYLE) & WS_VISIBLE) != 0; };
+    std::thread user([&] {
+        for (int i = 0; i < 1200 && !(pageShown() && ListView_GetItemCount(list) > 0); ++i) Sleep(50);
+        const int row = RowOf(list, shortcut, 1);
+        if (row >= 0) {
+            program = CellText(list, row, 5);
+            checked = ListView_GetCheckState(list, row) ? "ticked" : "not ticked";
+        }
+        SendMessageA(FindWindowExA(page, nullptr, "BUTTON", "Cancel"), BM_CLICK, 0, 0);
+    });
+    SendMessageA(ui->btnFindLeftovers, BM_CLICK, 0, 0);
+    user.join();
+    EXPECT_EQ(program, gone);
+    EXPECT_EQ(checked, "ticked");
+    EXPECT_TRUE(FileExists(shortcut)) << "cancelled: nothing removed";
+    EXPECT_FALSE(form.Session().Busy);
+    DeleteFileA(shortcut.c_str());
 }

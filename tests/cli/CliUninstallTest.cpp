@@ -1,6 +1,7 @@
 // The console's uninstall and folder-uninstall on programs installed into the test prefix: a dry
 // run that changes nothing, an unattended uninstall, and each way it can end for a script.
 #include <windows.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,13 @@
 #include "engine/BackupRestore.h"
 #include "support/BulkDecoy.h"
 #include "support/ProgramBackups.h"
+#include "support/Shortcuts.h"
 #include "support/CapturedRun.h"
 #include "support/TestProgram.h"
 #include "support/TestSupport.h"
 #include "win/IniFile.h"
 #include "win/RegKey.h"
+#include "win/ShellFolders.h"
 #include "win/WideText.h"
 
 using namespace quelmar;
@@ -32,6 +35,13 @@ struct Ran {
     std::string out;
     std::string err;
 };
+
+// JSON's spelling of a path: each backslash doubled.
+std::string EscapedForJson(const std::string& text) {
+    std::string escaped;
+    for (const char c : text) escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    return escaped;
+}
 
 Ran Cli(const std::vector<std::string>& args) {
     CapturedOutput out;
@@ -240,4 +250,41 @@ TEST(CliUninstall, SeveralNamesGoTogetherAndEachProgramIsReportedOnItsOwn) {
     EXPECT_FALSE(FolderExists(m.DataOf(m.First)));
     DropProgramBackup(m.First.DisplayName);
     DropProgramBackup(m.Second.DisplayName);
+}
+
+// `leftovers` lists what a removed program left (a shortcut and a file type naming its missing
+// program are certain; its old folder is likely), and --remove --yes takes only the certain ones,
+// into a backup listed as "Leftovers of <date>".
+TEST(CliUninstall, LeftoversAreListedAndOnlyTheCertainOnesGoUnattended) {
+    TempFolder temp("cli-left");
+    const std::string gone = UniqueName("QmclGone");
+    const std::string folder = ProgramFilesFolder() + "\\" + gone, exe = folder + "\\gone.exe";
+    const std::string shortcut = SpecialFolderPath(CSIDL_PROGRAMS) + "\\" + gone + ".lnk";
+    const std::string fileType = "Software\\Classes\\" + gone + ".Doc";
+    ASSERT_TRUE(WriteFileText(exe, "x"));
+    ASSERT_TRUE(MakeShortcut(shortcut, exe));
+    ASSERT_TRUE(DeleteFileA(exe.c_str()));
+    ASSERT_TRUE(WriteFileText(folder + "\\settings.ini", "x"));
+    TempRegKey type(HKEY_CURRENT_USER, fileType);
+    {
+        RegKey command;
+        ASSERT_EQ(command.Create(HKEY_CURRENT_USER, fileType + "\\shell\\open\\command"), ERROR_SUCCESS);
+        command.WriteString("", "\"" + exe + "\" \"%1\"");
+    }
+
+    const Ran listed = Cli({"leftovers", "--json", "--min-age", "0"});
+    EXPECT_EQ(listed.code, 0) << listed.err;
+    for (const std::string& item : {shortcut, folder, "HKEY_CURRENT_USER\\" + fileType})
+        EXPECT_NE(listed.out.find(EscapedForJson(item)), std::string::npos) << item << "\n" << listed.out;
+    EXPECT_NE(listed.out.find("\"certain\": false"), std::string::npos) << listed.out;
+
+    const Ran removed = Cli({"leftovers", "--remove", "--yes", "--min-age", "0"});
+    EXPECT_EQ(removed.code, 0) << removed.err;
+    EXPECT_FALSE(FileExists(shortcut));
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, fileType));
+    EXPECT_TRUE(FileExists(folder + "\\settings.ini")) << "a likely leftover goes only when the user ticks it";
+    EXPECT_NE(removed.out.find("the backup is listed as \"Leftovers of "), std::string::npos) << removed.out;
+    for (const auto& entry : ProgramBackupStore().ReadIndex())
+        if (entry.Name.rfind("Leftovers of ", 0) == 0) DropProgramBackup(entry.Name);
+    RemoveMadeTree(folder);
 }

@@ -154,7 +154,7 @@ TEST(DpiChild, EveryPageLaysOut) {
     int cx = 0, cy = 0;
     ImageList_GetIconSize(ui.ProgramImages(), &cx, &cy);
     EXPECT_EQ(cx, MulDiv(16, int(dpi), 96));
-    for (int page = 0; page < 6; ++page) {
+    for (int page = 0; page < kPageCount; ++page) {
         SCOPED_TRACE("page " + std::to_string(page));
         form.SelectPage(page);
         // Every control that a page shows at some time: the warning of the Welcome page, the
@@ -171,7 +171,7 @@ TEST(DpiChild, EveryPageLaysOut) {
     RECT notebook;
     GetClientRect(GetParent(ui.Review().Handle()), &notebook);
     SetWindowPos(ui.Review().Handle(), HWND_TOP, 0, 0, notebook.right, notebook.bottom, SWP_SHOWWINDOW);
-    for (int page = 0; page < 6; ++page) SetVisible(ui->Pages[page], false);
+    for (int page = 0; page < kPageCount; ++page) SetVisible(ui->Pages[page], false);
     CheckControls(form.Handle(), form.Handle(), dpi);
     EXPECT_TRUE(Inside(RectIn(ui.Review().Handle(), form.Handle()), RectIn(GetParent(ui.Review().Handle()), form.Handle())))
         << "inside the page area";

@@ -1,6 +1,7 @@
 // Installs the demo programs into the Wine prefix it runs in (the run command's prefix only):
 // program folders with their files, Uninstall entries, Start-menu shortcuts and registry keys of
-// their own. One entry's uninstaller is missing on purpose. Run again, it installs again.
+// their own. One entry's uninstaller is missing on purpose, and a program removed long ago left its
+// leftovers behind. Run again, it installs again.
 #include <windows.h>
 #include <objbase.h>
 #include <shlobj.h>
@@ -93,6 +94,19 @@ void WriteOwnKey(HKEY root, const std::string& path, const std::vector<std::pair
 
 }  // namespace
 
+// The file or folder as it was `days` ago, as a leftover left alone that long looks.
+void Backdate(const std::string& path, int days) {
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    const uint64_t ticks = ((uint64_t(now.dwHighDateTime) << 32) | now.dwLowDateTime) - uint64_t(days) * 86400 * 10000000;
+    const FILETIME then{DWORD(ticks), DWORD(ticks >> 32)};
+    HANDLE h = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return;
+    SetFileTime(h, &then, &then, &then);
+    CloseHandle(h);
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: demo_setup <folder of the demo programs>\n");
@@ -169,6 +183,23 @@ int main(int argc, char** argv) {
                  {"ParentKeyName", "{0D3A9B8C-1F2E-4D5C-8B7A-6E5F4D3C2B1A}"},
                  {"Publisher", "Delta Works"}},
                 HKEY_CURRENT_USER});
+
+    // Gone Writer: removed long ago; its folders, a shortcut, a file type and a MUICache value remain.
+    const std::string writer = programFiles + "\\Quill Works\\Gone Writer\\";
+    const std::string writerData = appData + "\\Quill Works\\Gone Writer\\";
+    WriteText(writer + "settings.ini", "[writer]\r\nrecent=4\r\n");
+    WriteText(writerData + "recent.txt", "chapter1.gwd\r\n");
+    // The shortcut is made while its target is there, as the installer made it.
+    WriteText(writer + "GoneWriter.exe", "");
+    MakeShortcut(startMenu + "\\Gone Writer.lnk", writer + "GoneWriter.exe");
+    DeleteFileA((writer + "GoneWriter.exe").c_str());
+    WriteOwnKey(HKEY_CURRENT_USER, "Software\\Classes\\GoneWriter.Document\\shell\\open\\command",
+                {{"", "\"" + writer + "GoneWriter.exe\" \"%1\""}});
+    WriteOwnKey(HKEY_CURRENT_USER, "Software\\Classes\\Local Settings\\Software\\Microsoft\\Windows\\Shell\\MuiCache",
+                {{(writer + "GoneWriter.exe.FriendlyAppName").c_str(), "Gone Writer"}});
+    for (const std::string& path : {writer + "settings.ini", writer, programFiles + "\\Quill Works", writerData + "recent.txt",
+                                    writerData, appData + "\\Quill Works"})
+        Backdate(path, 200);
 
     CoUninitialize();
     return ok ? 0 : 1;

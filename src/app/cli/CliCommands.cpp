@@ -43,6 +43,13 @@ constexpr OptionDefinition kFolderUninstallOptions[] = {
     {"--json", "", "Print the report as one JSON document (UTF-8); the list goes to standard error"},
 };
 
+constexpr OptionDefinition kLeftoversOptions[] = {
+    {"--min-age", "DAYS", "How long a folder or key must have been left untouched to count (default: 30)"},
+    {"--remove", "", "Back up and remove them, after asking (with --yes: the certain ones only)"},
+    {"--yes", "", "With --remove: do not ask; only the certain leftovers are removed"},
+    {"--json", "", "Print one JSON document (UTF-8) instead of text"},
+};
+
 constexpr OptionDefinition kBackupsOptions[] = {
     {"--json", "", "Print one JSON document (UTF-8) instead of text"},
 };
@@ -72,6 +79,16 @@ const CliCommand kCommands[] = {
       "search for leftovers as the uninstall of a listed program.",
       kFolderUninstallOptions},
      FolderUninstallCommand},
+    {{"leftovers", "", 0, 0, "Find the leftovers of programs already gone",
+      "Lists what programs removed before left behind, grouped by the program each suggests:\n"
+      "shortcuts, file types, App Paths, Run, SharedDLLs and MUICache values and Uninstall entries\n"
+      "naming only files that are gone (certain), and folders and keys where programs keep their\n"
+      "data that no installed program, process, service, task or shortcut uses and that were left\n"
+      "untouched (likely). Never the user's documents or game saves, Windows' places, or anything\n"
+      "of an installed program or its maker's folder. --remove backs them up as \"Leftovers of\n"
+      "<date>\" and removes them, as the window's Leftovers page does.",
+      kLeftoversOptions},
+     LeftoversCommand},
     {{"backups", "", 0, 0, "List the backups of uninstalled programs",
       "Lists the backups that the uninstalls made, with the date of each.", kBackupsOptions},
      BackupsCommand},

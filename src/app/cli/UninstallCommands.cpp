@@ -17,7 +17,11 @@
 #include "base/AsciiText.h"
 #include "discovery/FindingEvidence.h"
 #include "engine/RemovalCheck.h"
+#include "base/JsonWriter.h"
 #include "engine/BulkUninstall.h"
+#include "engine/FindingJudge.h"
+#include "engine/LeftoverCleanup.h"
+#include "engine/LeftoverScan.h"
 #include "engine/UninstallSequence.h"
 #include "inventory/OtherListedPrograms.h"
 #include "inventory/ProgramEntries.h"
@@ -256,6 +260,100 @@ ExitCode FolderUninstallCommand(const ParsedCommand& command, CliOutput& out) {
         command, out,
         [&](UninstallSession& session, const UninstallSetup& setup) { return RunFolderUninstall(session, folder, setup); },
         SingleEnd(out, [](const UninstallReport& report) { return UninstallReportJson(report, nullptr); }));
+}
+
+}  // namespace quelmar
+
+namespace quelmar {
+
+namespace {
+
+const char* KindId(FindingKind kind) {
+    switch (kind) {
+        case FindingKind::File: return "file";
+        case FindingKind::Folder: return "folder";
+        case FindingKind::Shortcut: return "shortcut";
+        case FindingKind::RegistryKey: return "registryKey";
+        case FindingKind::RegistryValue: return "registryValue";
+    }
+    return "";
+}
+
+std::string LeftoversJson(const ReviewList& list) {
+    JsonWriter json;
+    json.BeginObject().Key("leftovers").BeginArray();
+    for (const ReviewItem& row : list.Items) {
+        json.BeginObject();
+        json.Key("program").String(Utf8FromProgramText(row.Program));
+        json.Key("kind").String(KindId(row.Kind));
+        json.Key("item").String(Utf8FromProgramText(row.Text));
+        json.Key("certain").Bool(row.Checked);
+        json.Key("evidence").String(Utf8FromProgramText(row.Why));
+        json.EndObject();
+    }
+    json.EndArray().EndObject();
+    return json.Text();
+}
+
+std::string LeftoversText(const ReviewList& list) {
+    if (list.Items.empty()) return "No leftovers of programs already gone were found.\n";
+    std::string text, group;
+    for (const ReviewItem& row : list.Items) {
+        if (row.Program != group) {
+            group = row.Program;
+            text += (text.empty() ? "" : "\n") + Utf8FromProgramText(group) + ":\n";
+        }
+        std::string kind = KindText(row);
+        if (kind.size() < 15) kind.resize(15, ' ');
+        text += std::string(row.Checked ? "  certain  " : "  likely   ") + kind + " " + Utf8FromProgramText(row.Text) +
+                "   (" + Utf8FromProgramText(row.Why) + ")\n";
+    }
+    return text;
+}
+
+}  // namespace
+
+ExitCode LeftoversCommand(const ParsedCommand& command, CliOutput& out) {
+    int minimumAge = kDefaultOrphanAgeDays;
+    if (command.Has("--min-age")) {
+        const std::string value = command.Value("--min-age");
+        if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos || value.size() > 5) {
+            Fail(out, "--min-age takes a number of days");
+            return ExitCode::BadUsage;
+        }
+        minimumAge = std::stoi(value);
+    }
+    if (!command.Has("--remove")) {
+        const std::vector<ProgramRecord> listed = ReadProgramRecords();
+        const LeftoverScanSetup scan = PrepareLeftoverScan(listed, minimumAge);
+        const ProtectedPlaces places =
+            ProtectedPlaces::Current(CollectOtherPrograms(listed, scan.DeadEntries), {ProgramBackupStore().Root()});
+        const std::atomic<bool> never{false};
+        const ReviewList list = LeftoverReviewList(ScanForLeftovers(scan, places, UserDocumentFolders::Current(), never));
+        out.Out(command.Has("--json") ? LeftoversJson(list) : LeftoversText(list));
+        return ExitCode::Done;
+    }
+    return RunOnConsole(
+        command, out,
+        [&](UninstallSession& session, const UninstallSetup& setup) { return RunLeftoverCleanup(session, setup, minimumAge); },
+        [&](UninstallOutcome outcome, const UninstallSession& session, const ConsoleUninstallView& view,
+            const ConsoleUninstallOptions& options) {
+            if (outcome != UninstallOutcome::Completed) return ConsoleExitCode(outcome, session, view, options.Json, out);
+            const UninstallReport& report = session.Report;
+            if (options.Json) out.Out(UninstallReportJson(report, nullptr));
+            if (report.AnyProblem()) {
+                for (const ReportItem& item : report.Items)
+                    if (item.Result == ItemResult::Failed || item.Result == ItemResult::NotBackedUp)
+                        Fail(out, item.Text + ": " + (item.Reason.empty() ? ItemResultText(item) : item.Reason));
+                return ExitCode::PartlyDone;
+            }
+            const std::string closing = report.Backup.empty()
+                                            ? std::string("Nothing was removed.\n")
+                                            : "Removed; the backup is listed as \"" + Utf8FromProgramText(report.Backup) + "\".\n";
+            if (options.Json) out.Err(closing);
+            else out.Out(closing);
+            return ExitCode::Done;
+        });
 }
 
 }  // namespace quelmar

@@ -18,5 +18,7 @@ std::vector<ProgramRecord> ProgramsNamed(const std::string& name, const std::vec
 
 ExitCode UninstallCommand(const ParsedCommand& command, CliOutput& out);
 ExitCode FolderUninstallCommand(const ParsedCommand& command, CliOutput& out);
+// `leftovers`: the leftovers of programs already gone, listed, or with --remove backed up and removed.
+ExitCode LeftoversCommand(const ParsedCommand& command, CliOutput& out);
 
 }  // namespace quelmar
