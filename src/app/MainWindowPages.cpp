@@ -319,16 +319,16 @@ void MainWindow::CreateLeftoversPage(HWND p) {
           "entries behind. Quelmar looks for them where programs keep their data, in the Start menu and in the "
           "registry, and lists only what no installed program, running process, service, scheduled task or "
           "shortcut uses.",
-          10, 44, W - 20, 64);
+          10, 44, W - 20, 56);
     Label(p,
           "Certain leftovers (a shortcut, a file type or a registry value naming files that are gone) are ticked. "
           "Folders and keys that were left untouched for 30 days are listed unticked, for you to judge. Your "
           "documents, your game saves and Windows' own places are never listed.",
-          10, 116, W - 20, 64);
+          10, 108, W - 20, 56);
     Label(p,
           "Everything removed is backed up first, as \"Leftovers of <date>\" on the Backups page, and can be "
           "put back from there.",
-          10, 188, W - 20, 40);
+          10, 172, W - 20, 40);
     btnFindLeftovers = AddPictureButton(p, "Find leftovers", W - 132, H - 50, kActionButton);
     clicks_.Bind(btnFindLeftovers, [this] { FindLeftovers(); });
     AddHint(btnFindLeftovers, "Searches for the leftovers of programs already gone and lets you review them.");
