@@ -44,13 +44,16 @@ const char* const kSystemNames[] = {
     "Conexant", "IDT", "Qualcomm", "Broadcom", "VirtualStore", "CrashDumps", "D3DSCache", "Comms", "History",
     "Publishers", "ConnectedDevicesPlatform", "PlaceholderTileLogoFolder", "Application Data", "Desktop",
     "Documents", "Favorites", "Start Menu", "Templates", "Programs", "Partner", "OEM", "DefaultUserEnvironment",
-    "Mozilla", "Registered Applications", "System", "Services", "SpeechEngines",
+    "Mozilla", "Registered Applications", "System", "Services", "SpeechEngines", "SoftwareDistribution", "ssh",
+    "USOPrivate", "USOShared", "PeerDistRepub", "ElevatedDiagnostics",
     // Wine's own default registry.
     "Borland",
 };
 
 bool IsSystemName(std::string_view name) {
-    if (AsciiStartsWithText(name, "Microsoft") || AsciiStartsWithText(name, "Windows")) return true;
+    // "regid.1991-06.com.microsoft": the software identification tags Windows keeps.
+    if (AsciiStartsWithText(name, "Microsoft") || AsciiStartsWithText(name, "Windows") || AsciiStartsWithText(name, "regid."))
+        return true;
     for (const char* system : kSystemNames)
         if (AsciiSameText(name, system)) return true;
     return false;
