@@ -267,7 +267,7 @@ private:
     }
 
     void JudgeFolder(const std::string& path, const std::string& name, const std::string& maker) {
-        if (places_.Protects(path)) return;
+        if (places_.Protects(path) || SharedWithTheMaker(name, maker)) return;
         DataPlaceCandidate c;
         c.Path = path;
         c.Name = name;
@@ -311,7 +311,7 @@ private:
     }
 
     void JudgeKey(HKEY root, const std::string& path, const std::string& name, const std::string& maker) {
-        if (places_.ProtectsKey(root, path)) return;
+        if (places_.ProtectsKey(root, path) || SharedWithTheMaker(name, maker)) return;
         DataPlaceCandidate c;
         c.Path = path;
         c.Name = name;
@@ -423,6 +423,12 @@ private:
         f.Certain = certain;
         f.Why = why;
         found_.push_back(std::move(f));
+    }
+
+    // Inside a living maker's folder or key, a generic name ("Shared", "Common", "Settings",
+    // "Update") is as likely the data its installed programs share as a removed program's.
+    static bool SharedWithTheMaker(const std::string& name, const std::string& maker) {
+        return !maker.empty() && IsGenericName(name);
     }
 
     bool NamedForLivingMaker(const std::string& name) const {

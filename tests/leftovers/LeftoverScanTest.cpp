@@ -111,6 +111,9 @@ public:
         makerFolder = pf + "\\" + installedMaker();
         goneInMaker = Folder(makerFolder + "\\" + tag_ + "Older");
         WriteFileText(goneInMaker + "\\old.txt", "x");
+        // What the maker's programs share, under a generic name.
+        makerShared = makerFolder + "\\Shared";
+        WriteFileText(makerShared + "\\common.dat", "x");
         const std::string exe = goneFolder + "\\gone.exe";
         shortcut = SpecialFolderPath(CSIDL_PROGRAMS) + "\\" + gone + ".lnk";
         WriteFileText(exe, "x");
@@ -178,7 +181,7 @@ private:
 
 public:
     TestProgram installed, renamed;
-    std::string gone, goneFolder, goneData, makerFolder, goneInMaker, shortcut, entry, renamedData, portable;
+    std::string gone, goneFolder, goneData, makerFolder, goneInMaker, shortcut, entry, renamedData, portable, makerShared;
 };
 
 std::set<std::string> TextsWith(const std::vector<LeftoverFinding>& findings, const std::string& tag) {
@@ -202,7 +205,8 @@ TEST(LeftoverScan, FindsWhatRemovedProgramsLeftAndNothingOfInstalledOrRunningPro
     Decoy m(temp);
     const RunningProgram portable(m.portable + "\\portable.exe");
     ASSERT_TRUE(portable.Running());
-    for (const std::string& folder : {m.goneFolder, m.goneData, m.goneInMaker, m.renamedData, m.portable}) Age(folder, 90);
+    for (const std::string& folder : {m.goneFolder, m.goneData, m.goneInMaker, m.renamedData, m.portable, m.makerShared})
+        Age(folder, 90);
 
     for (const int age : {0, kDefaultOrphanAgeDays}) {
         SCOPED_TRACE("at least " + std::to_string(age) + " days untouched");
@@ -215,7 +219,7 @@ TEST(LeftoverScan, FindsWhatRemovedProgramsLeftAndNothingOfInstalledOrRunningPro
                                                 "HKEY_CURRENT_USER\\Software\\" + m.installed.Name,
                                                 "HKEY_LOCAL_MACHINE\\Software\\" + m.installed.Name,
                                                 "HKEY_LOCAL_MACHINE\\" + m.installed.EntryPath,
-                                                m.renamed.Folder, m.renamedData, m.portable,
+                                                m.renamed.Folder, m.renamedData, m.portable, m.makerShared,
                                                 SpecialFolderPath(CSIDL_PERSONAL)};
         for (const LeftoverFinding& f : found) {
             for (const std::string& place : alive)
