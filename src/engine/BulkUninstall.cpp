@@ -7,7 +7,6 @@
 
 #include "base/AsciiText.h"
 #include "discovery/FindingClaims.h"
-#include "engine/BackupRestore.h"
 #include "engine/FindingGathering.h"
 #include "engine/FindingJudge.h"
 #include "engine/OwnUninstaller.h"

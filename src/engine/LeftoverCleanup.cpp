@@ -2,9 +2,6 @@
 
 #include <stdexcept>
 
-#include "backup/BackupIndexText.h"
-#include "engine/BackupRestore.h"
-#include "engine/FindingJudge.h"
 #include "engine/LeftoverScan.h"
 #include "engine/ReviewList.h"
 #include "engine/SequenceSteps.h"

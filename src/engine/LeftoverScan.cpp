@@ -16,8 +16,6 @@
 #include "system/ProcessList.h"
 #include "system/RemovalPath.h"
 #include "win/EnvironmentText.h"
-#include "win/FileAttributes.h"
-#include "win/Handle.h"
 #include "win/RegKey.h"
 #include "win/RegistryView.h"
 #include "win/ShellFolders.h"

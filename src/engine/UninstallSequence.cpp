@@ -6,8 +6,6 @@
 
 #include "base/AsciiText.h"
 #include "base/PathText.h"
-#include "backup/BackupIndexText.h"
-#include "engine/BackupRestore.h"
 #include "engine/FindingGathering.h"
 #include "engine/FindingPruning.h"
 #include "engine/FolderUninstall.h"
