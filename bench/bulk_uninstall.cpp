@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "engine/BulkUninstall.h"
-#include "inventory/ProgramEntries.h"
 #include "support/RecordingView.h"
 #include "support/TestProgram.h"
 #include "support/TestSupport.h"
@@ -57,12 +56,9 @@ private:
 };
 
 std::vector<ProgramRecord> Records(const std::vector<std::unique_ptr<TestProgram>>& programs) {
-    const std::vector<ProgramRecord> listed = ReadProgramRecords();
-    std::vector<ProgramRecord> records;
-    for (const auto& p : programs)
-        for (const ProgramRecord& r : listed)
-            if (r.KeyRoot == HKEY_LOCAL_MACHINE && r.SubKeyName == p->Name) records.push_back(r);
-    return records;
+    std::vector<const TestProgram*> all;
+    for (const auto& p : programs) all.push_back(p.get());
+    return ListedRecords(all);
 }
 
 }  // namespace

@@ -26,13 +26,18 @@ OrphanVerdict Kept(std::string why) { return {false, false, std::move(why)}; }
 
 }  // namespace
 
+bool NamedForLivingMaker(std::string_view name, const LivingPrograms& living) {
+    const std::string folded = Folded(name);
+    for (const std::string& maker : living.Makers)
+        if (Related(folded, Folded(MakerWithoutLegalForm(maker)))) return true;
+    return false;
+}
+
 bool NamedForLiving(std::string_view name, const LivingPrograms& living) {
     const std::string folded = Folded(name);
     for (const std::string& program : living.Names)
         if (Related(folded, Folded(NameWithoutVersion(program)))) return true;
-    for (const std::string& maker : living.Makers)
-        if (Related(folded, Folded(MakerWithoutLegalForm(maker)))) return true;
-    return false;
+    return NamedForLivingMaker(name, living);
 }
 
 bool UsedByLiving(std::string_view path, const LivingPrograms& living) {

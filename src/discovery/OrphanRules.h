@@ -30,6 +30,9 @@ struct LivingPrograms {
 // similar keeps its folder.
 bool NamedForLiving(std::string_view name, const LivingPrograms& living);
 
+// The same for the living makers alone: `name` is a maker's folder or key.
+bool NamedForLivingMaker(std::string_view name, const LivingPrograms& living);
+
 // `path` is used by something alive: a living path lies inside it, or it lies inside one.
 bool UsedByLiving(std::string_view path, const LivingPrograms& living);
 

@@ -165,12 +165,8 @@ private:
         }
         if (session_.Options.Review && session_.Options.Mode != UninstallMode::Standard) {
             Enter(UninstallPhase::Review);
-            if (!view_.Review(findings_)) {
-                session_.CancelRequested = true;
-                return UninstallOutcome::Cancelled;
-            }
+            if (!ReviewAccepted(findings_)) return UninstallOutcome::Cancelled;
             reviewed_ = true;
-            view_.ShowPage(UninstallPage::Scanning);
         }
         if (Cancelled()) return UninstallOutcome::Cancelled;
 

@@ -8,6 +8,7 @@
 #include "base/PathText.h"
 #include "inventory/InstallerKind.h"
 #include "system/ProtectedPlaces.h"
+#include "win/ChildFolders.h"
 #include "win/EnvironmentText.h"
 #include "win/FileAttributes.h"
 #include "win/RegKey.h"
@@ -109,22 +110,6 @@ FindingJudge JudgeForFolder(const std::string& folder, const ProgramRecord* entr
 }
 
 namespace {
-
-std::vector<std::string> ChildFolders(const std::string& folder) {
-    std::vector<std::string> children;
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW(ToWide(folder + "\\*").c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE) return children;
-    do {
-        const std::string name = FromWide(fd.cFileName);
-        if (name == "." || name == ".." || !(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
-            (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
-            continue;
-        children.push_back(name);
-    } while (FindNextFileW(h, &fd));
-    FindClose(h);
-    return children;
-}
 
 }  // namespace
 

@@ -7,8 +7,6 @@
 #include "engine/SequenceSteps.h"
 #include "engine/UninstallLog.h"
 #include "engine/UserMessages.h"
-#include "inventory/OtherListedPrograms.h"
-#include "inventory/ProgramEntries.h"
 #include "win/FunctionThread.h"
 
 namespace quelmar {
@@ -66,12 +64,10 @@ private:
         view_.ShowDetail("");
         std::vector<LeftoverFinding> findings;
         RunOnWorker([&] {
-            const std::vector<ProgramRecord> listed = ReadProgramRecords();
-            const LeftoverScanSetup scan = PrepareLeftoverScan(listed, minimumAgeDays_);
-            // Every program that is still there is protected as during an uninstall.
-            session_.Places = std::make_shared<const ProtectedPlaces>(
-                ProtectedPlaces::Current(CollectOtherPrograms(listed, scan.DeadEntries), {setup_.Store.Root()}));
-            findings = ScanForLeftovers(scan, *session_.Places, UserDocumentFolders::Current(), session_.CancelRequested);
+            LeftoverSearch search = SearchForLeftovers(setup_.Store.Root(), minimumAgeDays_, session_.CancelRequested);
+            // Every program that is still there stays protected through the removal.
+            session_.Places = search.Places;
+            findings = std::move(search.Findings);
         });
         if (Cancelled()) return UninstallOutcome::Cancelled;
 
@@ -83,12 +79,8 @@ private:
         }
         if (findings_.Items.empty()) return UninstallOutcome::Completed;
         if (session_.Options.Review) {
-            if (!view_.Review(findings_)) {
-                session_.CancelRequested = true;
-                return UninstallOutcome::Cancelled;
-            }
+            if (!ReviewAccepted(findings_)) return UninstallOutcome::Cancelled;
             reviewed_ = true;
-            view_.ShowPage(UninstallPage::Scanning);
         }
         KeepCheckedFindings(findings_, session_);
         if (session_.FoundFiles.Empty() && session_.FoundFolders.Empty() && session_.FoundShortcuts.Empty() &&

@@ -12,10 +12,13 @@
 #include "engine/FindingJudge.h"
 #include "discovery/ShellLink.h"
 #include "inventory/InstallerKind.h"
+#include "inventory/OtherListedPrograms.h"
+#include "inventory/ProgramEntries.h"
 #include "system/ProcessControl.h"
 #include "system/ProcessList.h"
 #include "system/RemovalPath.h"
 #include "win/EnvironmentText.h"
+#include "win/ChildFolders.h"
 #include "win/RegKey.h"
 #include "win/RegistryView.h"
 #include "win/ShellFolders.h"
@@ -142,35 +145,23 @@ void WalkFiles(const std::string& folder, int& budget, const std::function<void(
     FindClose(find);
 }
 
-std::vector<std::string> ChildFolders(const std::string& folder) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return names;
-    do {
-        const std::string name = data.cFileName;
-        if (name == "." || name == "..") continue;
-        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
-            names.push_back(name);
-    } while (FindNextFileA(find, &data));
-    FindClose(find);
-    return names;
-}
+}  // namespace
 
-// The shortcuts of the Start menus and the desktops, with where each leads.
-std::vector<std::pair<std::string, std::string>> Shortcuts() {
-    std::vector<std::pair<std::string, std::string>> links;
+std::vector<ShortcutLink> StartMenuAndDesktopShortcuts() {
+    std::vector<ShortcutLink> links;
     for (const int csidl : {CSIDL_STARTMENU, CSIDL_COMMON_STARTMENU, CSIDL_DESKTOPDIRECTORY, CSIDL_COMMON_DESKTOPDIRECTORY}) {
         const std::string folder = ExcludeTrailingBackslash(SpecialFolderPath(csidl));
         if (folder.empty()) continue;
         int budget = 20000;
         WalkFiles(folder, budget, [&](const std::string& path, const WIN32_FIND_DATAA& data) {
             if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return;
-            if (AsciiEndsWithText(path, ".lnk")) links.emplace_back(path, GetShortcutTarget(path));
+            if (AsciiEndsWithText(path, ".lnk")) links.push_back({path, GetShortcutTarget(path)});
         });
     }
     return links;
 }
+
+namespace {
 
 // The programs of the services and of the scheduled tasks (their definitions' <Command>).
 void AddServicesAndTasks(std::vector<std::string>& paths) {
@@ -255,7 +246,7 @@ private:
             for (const std::string& name : ChildFolders(place)) {
                 const std::string path = place + "\\" + name;
                 if (IsDataPlace(path, setup_.DataPlaces) || IsSystemName(name)) continue;
-                if (NamedForLivingMaker(name)) {
+                if (NamedForLivingMaker(name, living_)) {
                     for (const std::string& inner : ChildFolders(path)) JudgeFolder(path + "\\" + inner, inner, name);
                 } else {
                     JudgeFolder(path, name, "");
@@ -299,7 +290,7 @@ private:
             for (const std::string& name : SubKeys(root, software)) {
                 if (IsSystemName(name)) continue;
                 const std::string path = std::string(software) + "\\" + name;
-                if (NamedForLivingMaker(name)) {
+                if (NamedForLivingMaker(name, living_)) {
                     for (const std::string& inner : SubKeys(root, path)) JudgeKey(root, path + "\\" + inner, inner, name);
                 } else {
                     JudgeKey(root, path, name, "");
@@ -324,7 +315,7 @@ private:
     }
 
     void DeadShortcuts() {
-        for (const auto& [link, target] : Shortcuts()) {
+        for (const auto& [link, target] : setup_.Shortcuts) {
             if (target.empty() || places_.Protects(link)) continue;
             const OrphanVerdict v = JudgeReference({TargetOf(target)}, living_);
             if (!v.Orphan) continue;
@@ -429,11 +420,6 @@ private:
         return !maker.empty() && IsGenericName(name);
     }
 
-    bool NamedForLivingMaker(const std::string& name) const {
-        LivingPrograms makers;
-        makers.Makers = living_.Makers;
-        return NamedForLiving(name, makers);
-    }
 
     static bool IsStartMenuPlace(const std::string& place) {
         for (const int csidl : {CSIDL_PROGRAMS, CSIDL_COMMON_PROGRAMS})
@@ -465,9 +451,9 @@ bool EntryIsDead(const ProgramRecord& program) {
     return u.FullLocalPath && f.FullLocalPath && !u.Exists && !f.Exists;
 }
 
-LivingPrograms GatherLivingPrograms(const std::vector<ProgramRecord>& listed) {
+LivingPrograms GatherLivingPrograms(const std::vector<ProgramRecord>& listed, const std::vector<ShortcutLink>& shortcuts,
+                                    const std::vector<std::string>& dataPlaces) {
     LivingPrograms living;
-    const std::vector<std::string> dataPlaces = ProgramDataPlaces();
     std::vector<std::string> paths;
     for (const ProgramRecord& p : listed) {
         if (EntryIsDead(p)) continue;
@@ -497,8 +483,8 @@ LivingPrograms GatherLivingPrograms(const std::vector<ProgramRecord>& listed) {
     }
     AddServicesAndTasks(paths);
     // A shortcut that still leads somewhere; one whose target is gone is itself a leftover.
-    for (const auto& link : Shortcuts())
-        if (!link.second.empty() && TargetOf(link.second).Exists) paths.push_back(link.second);
+    for (const auto& [link, target] : shortcuts)
+        if (!target.empty() && TargetOf(target).Exists) paths.push_back(target);
     for (const std::string& path : paths)
         if (WorthKeeping(path, dataPlaces)) living.Paths.push_back(path);
     return living;
@@ -508,10 +494,21 @@ LeftoverScanSetup PrepareLeftoverScan(const std::vector<ProgramRecord>& listed, 
     LeftoverScanSetup setup;
     for (const ProgramRecord& p : listed)
         if (EntryIsDead(p)) setup.DeadEntries.push_back(p);
-    setup.Living = GatherLivingPrograms(listed);
     setup.DataPlaces = ProgramDataPlaces();
+    setup.Shortcuts = StartMenuAndDesktopShortcuts();
+    setup.Living = GatherLivingPrograms(listed, setup.Shortcuts, setup.DataPlaces);
     setup.MinimumAgeDays = minimumAgeDays;
     return setup;
+}
+
+LeftoverSearch SearchForLeftovers(const std::string& backupRoot, int minimumAgeDays, const std::atomic<bool>& cancel) {
+    const std::vector<ProgramRecord> listed = ReadProgramRecords();
+    const LeftoverScanSetup scan = PrepareLeftoverScan(listed, minimumAgeDays);
+    LeftoverSearch search;
+    search.Places = std::make_shared<const ProtectedPlaces>(
+        ProtectedPlaces::Current(CollectOtherPrograms(listed, scan.DeadEntries), {backupRoot}));
+    search.Findings = ScanForLeftovers(scan, *search.Places, UserDocumentFolders::Current(), cancel);
+    return search;
 }
 
 std::vector<LeftoverFinding> ScanForLeftovers(const LeftoverScanSetup& setup, const ProtectedPlaces& places,

@@ -18,6 +18,17 @@ protected:
 
     bool Cancelled() const { return session_.CancelRequested; }
 
+    // Shows the findings for review. False when the user chose Cancel there (Cancel is then set);
+    // after "Remove selected" the Scanning page is back.
+    bool ReviewAccepted(ReviewList& findings) {
+        if (!view_.Review(findings)) {
+            session_.CancelRequested = true;
+            return false;
+        }
+        view_.ShowPage(UninstallPage::Scanning);
+        return true;
+    }
+
     // Deletes a backup that holds nothing taken away; one that cannot be deleted stays listed on
     // the Backups page, where the user can delete it.
     void DiscardQuietly(const BackupResult& backup) const;

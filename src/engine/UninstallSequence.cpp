@@ -278,12 +278,8 @@ private:
         }
         if (reviewable && session_.Options.Review) {
             Enter(UninstallPhase::Review);
-            if (!view_.Review(findings_)) {
-                session_.CancelRequested = true;
-                return UninstallOutcome::Cancelled;
-            }
+            if (!ReviewAccepted(findings_)) return UninstallOutcome::Cancelled;
             reviewed_ = true;
-            view_.ShowPage(UninstallPage::Scanning);
         }
         // Unreviewed, the rows as judged: what only shares a word with the program stays.
         if (reviewed_ || session_.Judge.Active) KeepCheckedFindings(findings_, session_);

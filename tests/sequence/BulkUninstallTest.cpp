@@ -46,15 +46,6 @@ struct Bulk : UnattendedUninstall {
     }
 };
 
-std::vector<ProgramRecord> Listed(const std::vector<const TestProgram*>& programs) {
-    const std::vector<ProgramRecord> listed = ReadProgramRecords();
-    std::vector<ProgramRecord> records;
-    for (const TestProgram* p : programs)
-        for (const ProgramRecord& r : listed)
-            if (r.KeyRoot == HKEY_LOCAL_MACHINE && r.SubKeyName == p->Name) records.push_back(r);
-    return records;
-}
-
 // Every place a TestProgram keeps something, in the snapshot's spelling.
 std::vector<std::string> LeftoversOf(const TestProgram& p) {
     return {p.Folder,
@@ -190,7 +181,7 @@ TEST(BulkUninstall, AFindingTwoProgramsClaimGoesOnlyWhenBothAreUninstalled) {
 
         Bulk u(temp);
         u.view.WantsReview = true;
-        std::vector<ProgramRecord> both = Listed({&host});
+        std::vector<ProgramRecord> both = ListedRecords({&host});
         for (const ProgramRecord& r : ReadProgramRecords())
             if (r.SubKeyName == pluginName) both.push_back(r);
         ASSERT_EQ(both.size(), 2u);
@@ -236,7 +227,7 @@ TEST(BulkUninstall, CancelDuringTheFirstUninstallerLetsItFinishAndStopsBeforeThe
     u.session.OnPhase = [&](UninstallPhase phase) {
         if (phase == UninstallPhase::Uninstaller && !u.session.CancelRequested) u.session.RequestCancel();
     };
-    const BulkUninstallResult result = u.Run(Listed({&first, &second, &third}));
+    const BulkUninstallResult result = u.Run(ListedRecords({&first, &second, &third}));
 
     EXPECT_EQ(result.Outcome, UninstallOutcome::Completed);
     EXPECT_TRUE(result.CancelledPart);
@@ -266,7 +257,7 @@ TEST(BulkUninstall, AProgramWithoutItsUninstallerGoesOnlyWhenTheUserAgrees) {
         ASSERT_TRUE(DeleteFileA(broken.Uninstaller.c_str()));
         Bulk u(temp);
         u.view.Answers = {answer, tmAnswerYes};
-        const BulkUninstallResult result = u.Run(Listed({&whole, &broken}));
+        const BulkUninstallResult result = u.Run(ListedRecords({&whole, &broken}));
 
         EXPECT_EQ(u.view.QuestionIds(), (std::vector<QuestionId>{QuestionId::RemoveLeftoversAnyway, QuestionId::ConfirmUninstall}));
         EXPECT_EQ(u.view.Questions[1].Content.find(broken.DisplayName) != std::string::npos, answer == tmAnswerYes);

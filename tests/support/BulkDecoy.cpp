@@ -2,7 +2,6 @@
 
 #include <shlobj.h>
 
-#include "inventory/ProgramEntries.h"
 #include "win/RegKey.h"
 #include "win/ShellFolders.h"
 
@@ -32,13 +31,7 @@ BulkDecoy::~BulkDecoy() { RemoveMadeTree(MakerData); }
 std::string BulkDecoy::DataOf(const TestProgram& program) const { return MakerData + "\\" + program.DisplayName; }
 
 std::vector<ProgramRecord> BulkDecoy::Selected() const {
-    // As the list reads them, publisher and all.
-    const std::vector<ProgramRecord> listed = ReadProgramRecords();
-    std::vector<ProgramRecord> selected;
-    for (const TestProgram* p : {&First, &Second, &Declining})
-        for (const ProgramRecord& r : listed)
-            if (r.KeyRoot == HKEY_LOCAL_MACHINE && r.SubKeyName == p->Name) selected.push_back(r);
-    return selected;
+    return ListedRecords({&First, &Second, &Declining});
 }
 
 std::string BulkDecoy::DoneMarker(const TestProgram& program) const {

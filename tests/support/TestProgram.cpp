@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "inventory/ProgramEntries.h"
 #include "support/Shortcuts.h"
 #include "support/TestSupport.h"
 #include "win/RegKey.h"
@@ -19,6 +20,15 @@ bool WriteKey(HKEY root, const std::string& path, const std::string& name, const
 }
 
 }  // namespace
+
+std::vector<ProgramRecord> ListedRecords(const std::vector<const TestProgram*>& programs) {
+    const std::vector<ProgramRecord> listed = ReadProgramRecords();
+    std::vector<ProgramRecord> records;
+    for (const TestProgram* p : programs)
+        for (const ProgramRecord& r : listed)
+            if (r.KeyRoot == HKEY_LOCAL_MACHINE && r.SubKeyName == p->Name) records.push_back(r);
+    return records;
+}
 
 void RemoveMadeTree(const std::string& folder) {
     WIN32_FIND_DATAA data;

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "inventory/ProgramRecord.h"
 
@@ -42,6 +43,9 @@ public:
     bool AllLeftoversPresent(std::string& what) const;
     bool NoLeftoverPresent(std::string& what) const;
 };
+
+// The programs' records as the program list reads them (publisher and all), in their order.
+std::vector<ProgramRecord> ListedRecords(const std::vector<const TestProgram*>& programs);
 
 // Deletes a folder tree that a test made outside C:\quelmar-tests (no links are followed).
 void RemoveMadeTree(const std::string& folder);

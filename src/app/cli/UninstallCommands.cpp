@@ -19,7 +19,6 @@
 #include "engine/RemovalCheck.h"
 #include "base/JsonWriter.h"
 #include "engine/BulkUninstall.h"
-#include "engine/FindingJudge.h"
 #include "engine/LeftoverCleanup.h"
 #include "engine/LeftoverScan.h"
 #include "engine/UninstallSequence.h"
@@ -324,12 +323,9 @@ ExitCode LeftoversCommand(const ParsedCommand& command, CliOutput& out) {
         minimumAge = std::stoi(value);
     }
     if (!command.Has("--remove")) {
-        const std::vector<ProgramRecord> listed = ReadProgramRecords();
-        const LeftoverScanSetup scan = PrepareLeftoverScan(listed, minimumAge);
-        const ProtectedPlaces places =
-            ProtectedPlaces::Current(CollectOtherPrograms(listed, scan.DeadEntries), {ProgramBackupStore().Root()});
         const std::atomic<bool> never{false};
-        const ReviewList list = LeftoverReviewList(ScanForLeftovers(scan, places, UserDocumentFolders::Current(), never));
+        const ReviewList list =
+            LeftoverReviewList(SearchForLeftovers(ProgramBackupStore().Root(), minimumAge, never).Findings);
         out.Out(command.Has("--json") ? LeftoversJson(list) : LeftoversText(list));
         return ExitCode::Done;
     }
